@@ -1,0 +1,359 @@
+#include "Console/OS.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+#include "Console/Host.h"
+
+namespace {
+
+// The console has been on for a while when the program starts.
+constexpr OSTime START_TIME = OSSecondsToTicks(10.0);
+
+std::atomic<OSTime> virtualClock{START_TIME};
+std::chrono::steady_clock::time_point realStart = std::chrono::steady_clock::now();
+
+std::mutex reportMutex;
+bool reportCapturing = false;
+bool reportEcho = true;
+// A fixed buffer: capturing must not allocate either. Text past its end is dropped.
+constexpr size_t CAPTURE_SIZE = 8u * 1024u * 1024u;
+char captureBuffer[CAPTURE_SIZE];
+size_t captureLength = 0;
+
+void AppendCapture(const char* text, size_t length) {
+    if (!reportCapturing) {
+        return;
+    }
+    const size_t room = CAPTURE_SIZE - captureLength;
+    const size_t copied = length < room ? length : room;
+    std::memcpy(captureBuffer + captureLength, text, copied);
+    captureLength += copied;
+}
+
+OSResetCallback resetCallback = nullptr;
+OSPowerCallback powerCallback = nullptr;
+OSErrorHandler errorHandlers[OS_ERROR_MAX] = {};
+
+alignas(32) unsigned char mem1Arena[OS_MEM1_ARENA_SIZE];
+alignas(32) unsigned char mem2Arena[OS_MEM2_ARENA_SIZE];
+void* mem1Lo = mem1Arena;
+void* mem1Hi = mem1Arena + OS_MEM1_ARENA_SIZE;
+void* mem2Lo = mem2Arena;
+void* mem2Hi = mem2Arena + OS_MEM2_ARENA_SIZE;
+
+}  // namespace
+
+// ---- Time ------------------------------------------------------------------
+
+OSTime OSGetTime() {
+    OSTime now = virtualClock.load();
+    if (HostGetConfig().realTimeClock) {
+        auto elapsed = std::chrono::steady_clock::now() - realStart;
+        now += static_cast<OSTime>(std::chrono::duration<double>(elapsed).count() * OS_TIMER_CLOCK);
+    }
+    return now;
+}
+
+OSTick OSGetTick() { return static_cast<OSTick>(static_cast<u64>(OSGetTime()) & 0xFFFFFFFFu); }
+
+void HostAdvanceClock(OSTime ticks) { virtualClock += ticks; }
+
+void HostSetClock(OSTime ticks) {
+    virtualClock = ticks;
+    realStart = std::chrono::steady_clock::now();
+}
+
+// ---- Reports ---------------------------------------------------------------
+
+// Reports never allocate: the allocators themselves report.
+void OSVReport(const char* format, va_list args) {
+    if (!format) {
+        return;
+    }
+    char stackBuffer[4096];
+    va_list copy;
+    va_copy(copy, args);
+    const int length = std::vsnprintf(stackBuffer, sizeof(stackBuffer), format, copy);
+    va_end(copy);
+    if (length < 0) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(reportMutex);
+    if (static_cast<size_t>(length) < sizeof(stackBuffer)) {
+        if (reportEcho) {
+            std::fwrite(stackBuffer, 1, static_cast<size_t>(length), stdout);
+        }
+        AppendCapture(stackBuffer, static_cast<size_t>(length));
+    } else {
+        if (reportEcho) {
+            va_list again;
+            va_copy(again, args);
+            std::vfprintf(stdout, format, again);
+            va_end(again);
+        }
+        if (reportCapturing && captureLength + 1 < CAPTURE_SIZE) {
+            va_list again;
+            va_copy(again, args);
+            const int written = std::vsnprintf(captureBuffer + captureLength, CAPTURE_SIZE - captureLength, format, again);
+            va_end(again);
+            captureLength += written > 0 ? std::min(static_cast<size_t>(written), CAPTURE_SIZE - captureLength - 1) : 0;
+        }
+    }
+    if (reportEcho) {
+        std::fflush(stdout);
+    }
+}
+
+void OSReport(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    OSVReport(format, args);
+    va_end(args);
+}
+
+void HostBeginReportCapture() {
+    std::lock_guard<std::mutex> lock(reportMutex);
+    reportCapturing = true;
+    captureLength = 0;
+}
+
+std::string HostTakeReports() {
+    std::lock_guard<std::mutex> lock(reportMutex);
+    std::string taken(captureBuffer, captureLength);
+    captureLength = 0;
+    return taken;
+}
+
+void HostSetReportEcho(bool echo) {
+    std::lock_guard<std::mutex> lock(reportMutex);
+    reportEcho = echo;
+}
+
+// ---- Fatal message and hand-back ------------------------------------------
+
+void OSFatal(GXColor textColor, GXColor backgroundColor, const char* message) {
+    OSReport("OSFatal (text %u,%u,%u on %u,%u,%u):\n%s\n", textColor.r, textColor.g, textColor.b, backgroundColor.r,
+             backgroundColor.g, backgroundColor.b, message ? message : "");
+    HostRecordFatal(message ? message : "");
+}
+
+void OSRestart(u32 resetCode) {
+    OSReport("[console] restart (code %u)\n", resetCode);
+    HostRecordEnding(HOST_ENDING_RESTART);
+}
+
+void OSShutdownSystem() {
+    OSReport("[console] shut down\n");
+    HostRecordEnding(HOST_ENDING_SHUTDOWN);
+}
+
+void OSReturnToMenu() {
+    OSReport("[console] return to menu\n");
+    HostRecordEnding(HOST_ENDING_RETURN_TO_MENU);
+}
+
+void OSReturnToDataManager() {
+    OSReport("[console] return to data manager\n");
+    HostRecordEnding(HOST_ENDING_DATA_MANAGER);
+}
+
+// ---- Callbacks -------------------------------------------------------------
+
+OSResetCallback OSSetResetCallback(OSResetCallback callback) {
+    OSResetCallback old = resetCallback;
+    resetCallback = callback;
+    return old;
+}
+
+OSPowerCallback OSSetPowerCallback(OSPowerCallback callback) {
+    OSPowerCallback old = powerCallback;
+    powerCallback = callback;
+    return old;
+}
+
+OSErrorHandler OSSetErrorHandler(OSError error, OSErrorHandler handler) {
+    if (error >= OS_ERROR_MAX) {
+        return nullptr;
+    }
+    OSErrorHandler old = errorHandlers[error];
+    errorHandlers[error] = handler;
+    return old;
+}
+
+void HostPressResetButton() {
+    if (resetCallback) {
+        resetCallback();
+    }
+}
+
+void HostPressPowerButton() {
+    if (powerCallback) {
+        powerCallback();
+    }
+}
+
+void HostRaiseOSError(OSError error) {
+    if (error < OS_ERROR_MAX && errorHandlers[error]) {
+        OSContext context = {};
+        errorHandlers[error](error, &context, 0, 0);
+    }
+}
+
+// ---- Arenas ----------------------------------------------------------------
+
+void* OSGetMEM1ArenaLo() { return mem1Lo; }
+void* OSGetMEM1ArenaHi() { return mem1Hi; }
+void OSSetMEM1ArenaLo(void* address) { mem1Lo = address; }
+void OSSetMEM1ArenaHi(void* address) { mem1Hi = address; }
+void* OSGetMEM2ArenaLo() { return mem2Lo; }
+void* OSGetMEM2ArenaHi() { return mem2Hi; }
+void OSSetMEM2ArenaLo(void* address) { mem2Lo = address; }
+void OSSetMEM2ArenaHi(void* address) { mem2Hi = address; }
+
+// ---- Threads ---------------------------------------------------------------
+
+// A host thread that starts suspended. Host threads cannot be stopped from
+// outside: a suspend only holds back a thread that has not started yet.
+struct HostThread {
+    OSThreadFunction function = nullptr;
+    void* parameter = nullptr;
+    void* result = nullptr;
+    std::thread thread;
+    std::mutex mutex;
+    std::condition_variable changed;
+    s32 suspendCount = 1;
+    bool started = false;
+    bool terminated = false;
+};
+
+BOOL OSCreateThread(OSThread* thread, OSThreadFunction function, void* parameter, void* /*stackTop*/,
+                    u32 /*stackSize*/, OSPriority /*priority*/, u16 /*attributes*/) {
+    if (!thread || !function) {
+        return FALSE;
+    }
+    thread->host = new HostThread;
+    thread->host->function = function;
+    thread->host->parameter = parameter;
+    return TRUE;
+}
+
+s32 OSResumeThread(OSThread* thread) {
+    if (!thread || !thread->host) {
+        return 0;
+    }
+    HostThread* host = thread->host;
+    std::lock_guard<std::mutex> lock(host->mutex);
+    s32 previous = host->suspendCount;
+    if (host->suspendCount > 0) {
+        --host->suspendCount;
+    }
+    if (host->suspendCount == 0 && !host->started) {
+        host->started = true;
+        host->thread = std::thread([host] {
+            void* result = host->function(host->parameter);
+            std::lock_guard<std::mutex> inner(host->mutex);
+            host->result = result;
+            host->terminated = true;
+            host->changed.notify_all();
+        });
+    }
+    return previous;
+}
+
+s32 OSSuspendThread(OSThread* thread) {
+    if (!thread || !thread->host) {
+        return 0;
+    }
+    std::lock_guard<std::mutex> lock(thread->host->mutex);
+    return thread->host->suspendCount++;
+}
+
+BOOL OSJoinThread(OSThread* thread, void** result) {
+    if (!thread || !thread->host) {
+        return FALSE;
+    }
+    HostThread* host = thread->host;
+    {
+        std::lock_guard<std::mutex> lock(host->mutex);
+        if (!host->started) {
+            // Waiting for a thread that never runs would hang the caller.
+            return FALSE;
+        }
+    }
+    host->thread.join();
+    if (result) {
+        *result = host->result;
+    }
+    delete host;
+    thread->host = nullptr;
+    return TRUE;
+}
+
+void OSCancelThread(OSThread* thread) {
+    if (!thread || !thread->host) {
+        return;
+    }
+    bool started;
+    {
+        std::lock_guard<std::mutex> lock(thread->host->mutex);
+        started = thread->host->started;
+    }
+    if (started) {
+        OSJoinThread(thread, nullptr);
+        return;
+    }
+    delete thread->host;
+    thread->host = nullptr;
+}
+
+BOOL OSIsThreadTerminated(OSThread* thread) {
+    if (!thread || !thread->host) {
+        return TRUE;
+    }
+    std::lock_guard<std::mutex> lock(thread->host->mutex);
+    return thread->host->terminated ? TRUE : FALSE;
+}
+
+BOOL OSIsThreadSuspended(OSThread* thread) {
+    if (!thread || !thread->host) {
+        return FALSE;
+    }
+    std::lock_guard<std::mutex> lock(thread->host->mutex);
+    return thread->host->suspendCount > 0 ? TRUE : FALSE;
+}
+
+void OSYieldThread() { std::this_thread::yield(); }
+
+void OSSleepTicks(OSTime ticks) {
+    if (ticks <= 0) {
+        return;
+    }
+    if (HostGetConfig().realTimeClock) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(OSTicksToSeconds(ticks)));
+    } else {
+        HostAdvanceClock(ticks);
+    }
+}
+
+// ---- Reset -----------------------------------------------------------------
+
+void HostResetOS() {
+    // The arenas stay as they are: the heaps over them live for the whole process.
+    HostSetClock(START_TIME);
+    resetCallback = nullptr;
+    powerCallback = nullptr;
+    for (OSErrorHandler& handler : errorHandlers) {
+        handler = nullptr;
+    }
+    std::lock_guard<std::mutex> lock(reportMutex);
+    reportCapturing = false;
+    reportEcho = true;
+    captureLength = 0;
+}

@@ -1,0 +1,109 @@
+#pragma once
+// Operating-system services of the console stand-in: time, debug reports, the
+// fatal message, reset/power/error callbacks, the two memory arenas, the
+// hand-back calls (restart, shut-down, menu, data manager) and threads.
+
+#include <cstdarg>
+#include <string>
+
+#include "Console/Types.h"
+
+typedef s64 OSTime;
+typedef u32 OSTick;
+
+// The console's bus clock; the time base counts at a quarter of it.
+constexpr u32 OS_BUS_CLOCK = 243000000u;
+constexpr u32 OS_TIMER_CLOCK = OS_BUS_CLOCK / 4;
+
+constexpr OSTime OSSecondsToTicks(double seconds) { return static_cast<OSTime>(seconds * OS_TIMER_CLOCK); }
+constexpr OSTime OSMillisecondsToTicks(s64 ms) { return ms * (OS_TIMER_CLOCK / 1000); }
+constexpr double OSTicksToSeconds(OSTime ticks) { return static_cast<double>(ticks) / OS_TIMER_CLOCK; }
+
+// The 64-bit time base and its low 32 bits, which wrap.
+OSTime OSGetTime();
+OSTick OSGetTick();
+
+// Debug output. Every line is echoed to standard output and, while a capture
+// is open, also kept for tests.
+void OSReport(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void OSVReport(const char* format, va_list args);
+
+// Stops the console with a message on screen. The stand-in records the text and
+// the ending and returns: the frame loop ends on it (no exit inside libraries).
+void OSFatal(GXColor textColor, GXColor backgroundColor, const char* message);
+
+// The operating system's panic routine. The program defines it (it returns).
+void OSPanic(const char* file, int line, const char* format, ...);
+
+struct OSContext {
+    u32 gpr[32];
+};
+
+typedef void (*OSResetCallback)(void);
+typedef void (*OSPowerCallback)(void);
+typedef u16 OSError;
+typedef void (*OSErrorHandler)(OSError error, OSContext* context, u32 dsisr, u32 dar);
+
+constexpr OSError OS_ERROR_MAX = 16;
+
+OSResetCallback OSSetResetCallback(OSResetCallback callback);
+OSPowerCallback OSSetPowerCallback(OSPowerCallback callback);
+OSErrorHandler OSSetErrorHandler(OSError error, OSErrorHandler handler);
+
+// Memory arenas: the first (24 MiB) and second (64 MiB) memory areas.
+constexpr u32 OS_MEM1_ARENA_SIZE = 24u * 1024u * 1024u;
+constexpr u32 OS_MEM2_ARENA_SIZE = 64u * 1024u * 1024u;
+void* OSGetMEM1ArenaLo();
+void* OSGetMEM1ArenaHi();
+void OSSetMEM1ArenaLo(void* address);
+void OSSetMEM1ArenaHi(void* address);
+void* OSGetMEM2ArenaLo();
+void* OSGetMEM2ArenaHi();
+void OSSetMEM2ArenaLo(void* address);
+void OSSetMEM2ArenaHi(void* address);
+
+// Hand the console back. Recorded as the run's ending; they return here.
+void OSRestart(u32 resetCode);
+void OSShutdownSystem();
+void OSReturnToMenu();
+void OSReturnToDataManager();
+
+// Threads. The game creates none; the wrapper of the platform layer is built on these.
+typedef s32 OSPriority;
+struct HostThread;
+struct OSThread {
+    HostThread* host = nullptr;
+};
+typedef void* (*OSThreadFunction)(void* parameter);
+
+BOOL OSCreateThread(OSThread* thread, OSThreadFunction function, void* parameter, void* stackTop, u32 stackSize,
+                    OSPriority priority, u16 attributes);
+s32 OSResumeThread(OSThread* thread);
+s32 OSSuspendThread(OSThread* thread);
+BOOL OSJoinThread(OSThread* thread, void** result);
+// Ends a thread that never ran; a running host thread cannot be stopped and is joined.
+void OSCancelThread(OSThread* thread);
+BOOL OSIsThreadTerminated(OSThread* thread);
+BOOL OSIsThreadSuspended(OSThread* thread);
+void OSYieldThread();
+void OSSleepTicks(OSTime ticks);
+
+// ---- Test and host controls ------------------------------------------------
+
+// Moves the virtual clock (every retrace moves it by one video frame).
+void HostAdvanceClock(OSTime ticks);
+void HostSetClock(OSTime ticks);
+
+// Presses the console's reset or power button, or raises an OS error: the
+// installed callbacks run as they would on the console.
+void HostPressResetButton();
+void HostPressPowerButton();
+void HostRaiseOSError(OSError error);
+
+// Report capture for tests.
+void HostBeginReportCapture();
+std::string HostTakeReports();
+void HostSetReportEcho(bool echo);
+
+// Reset of the OS part of the stand-in (clock, callbacks, arenas, capture).
+void HostResetOS();

@@ -1,0 +1,5 @@
+#include "Console/SC.h"
+
+#include "Console/Host.h"
+
+u8 SCGetLanguage() { return HostGetConfig().systemLanguage; }

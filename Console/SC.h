@@ -1,0 +1,18 @@
+#pragma once
+// System configuration of the console stand-in: the console's settings as the
+// host configuration gives them.
+
+#include "Console/Types.h"
+
+constexpr u8 SC_LANG_JAPANESE = 0;
+constexpr u8 SC_LANG_ENGLISH = 1;
+constexpr u8 SC_LANG_GERMAN = 2;
+constexpr u8 SC_LANG_FRENCH = 3;
+constexpr u8 SC_LANG_SPANISH = 4;
+constexpr u8 SC_LANG_ITALIAN = 5;
+constexpr u8 SC_LANG_DUTCH = 6;
+constexpr u8 SC_LANG_SIMP_CHINESE = 7;
+constexpr u8 SC_LANG_TRAD_CHINESE = 8;
+constexpr u8 SC_LANG_KOREAN = 9;
+
+u8 SCGetLanguage();

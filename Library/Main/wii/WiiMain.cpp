@@ -1,0 +1,57 @@
+#include "Library/Main/wii/WiiMain.h"
+
+namespace {
+
+bool reset_called = false;
+bool power_called = false;
+bool menu_called = false;
+bool data_manager_called = false;
+
+}  // namespace
+
+bool IsResetRequested() { return reset_called; }
+bool IsShutDownRequested() { return power_called; }
+void ReturnToMenu() { menu_called = true; }
+void ReturnToDataManager() { data_manager_called = true; }
+
+void ResetCallback() {
+    OSReport("ResetCallback\n");
+    reset_called = true;
+}
+
+void PowerCallback() {
+    OSReport("PowerCallback\n");
+    power_called = true;
+}
+
+void ErrorHandler(u16, OSContext*, u32, u32) {}
+
+// The program's own panic routine: it ignores its arguments and returns, so a
+// panic (font memory, video mode, the break routine) never stops the program.
+void OSPanic(const char*, int, const char*, ...) {}
+
+void PrintMemoryLeaks() {}
+
+ExitCode DecideExitCode(ExitCode homeButtonCode) {
+    ExitCode code = homeButtonCode;
+    if (reset_called) {
+        code = EXIT_RESET;
+    }
+    if (power_called) {
+        code = EXIT_SHUTDOWN;
+    }
+    if (menu_called) {
+        code = EXIT_MENU;
+    }
+    if (data_manager_called) {
+        code = EXIT_DATA_MANAGER;
+    }
+    return code;
+}
+
+void ResetMainRequests() {
+    reset_called = false;
+    power_called = false;
+    menu_called = false;
+    data_manager_called = false;
+}
