@@ -1,5 +1,6 @@
 #include "Console/Host.h"
 
+#include "Console/DVD.h"
 #include "Console/OS.h"
 
 namespace {
@@ -17,6 +18,7 @@ void HostReset() {
     ending = HOST_ENDING_NONE;
     fatalText.clear();
     HostResetOS();
+    HostResetDVD();
 }
 
 HostEnding HostGetEnding() { return ending; }

@@ -63,6 +63,51 @@ OSTime OSGetTime() {
 
 OSTick OSGetTick() { return static_cast<OSTick>(static_cast<u64>(OSGetTime()) & 0xFFFFFFFFu); }
 
+void OSTicksToCalendarTime(OSTime ticks, OSCalendarTime* td) {
+    if (!td) {
+        return;
+    }
+    const s64 ticksPerSecond = OS_TIMER_CLOCK;
+    s64 seconds = ticks / ticksPerSecond;
+    s64 rest = ticks % ticksPerSecond;
+    if (rest < 0) {
+        rest += ticksPerSecond;
+        --seconds;
+    }
+    const s64 microseconds = rest * 1000000 / ticksPerSecond;
+    td->msec = static_cast<s32>(microseconds / 1000);
+    td->usec = static_cast<s32>(microseconds % 1000);
+
+    s64 days = seconds / 86400;
+    s64 secondOfDay = seconds % 86400;
+    if (secondOfDay < 0) {
+        secondOfDay += 86400;
+        --days;
+    }
+    td->hour = static_cast<s32>(secondOfDay / 3600);
+    td->min = static_cast<s32>(secondOfDay / 60 % 60);
+    td->sec = static_cast<s32>(secondOfDay % 60);
+    // 1 January 2000 was a Saturday.
+    td->wday = static_cast<s32>(((days + 6) % 7 + 7) % 7);
+
+    // Civil date from a day count (eras of 400 years, years starting in March).
+    const s64 z = days + 10957 + 719468;  // days since 0000-03-01
+    const s64 era = (z >= 0 ? z : z - 146096) / 146097;
+    const s64 dayOfEra = z - era * 146097;
+    const s64 yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const s64 dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const s64 monthIndex = (5 * dayOfYear + 2) / 153;  // 0 = March
+    const s64 mday = dayOfYear - (153 * monthIndex + 2) / 5 + 1;
+    const s64 month = monthIndex < 10 ? monthIndex + 3 : monthIndex - 9;  // 1-12
+    const s64 year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+    td->year = static_cast<s32>(year);
+    td->mon = static_cast<s32>(month - 1);
+    td->mday = static_cast<s32>(mday);
+    static const s32 DAYS_BEFORE_MONTH[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    td->yday = DAYS_BEFORE_MONTH[month - 1] + static_cast<s32>(mday) - 1 + (leap && month > 2 ? 1 : 0);
+}
+
 void HostAdvanceClock(OSTime ticks) { virtualClock += ticks; }
 
 void HostSetClock(OSTime ticks) {

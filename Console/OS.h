@@ -23,6 +23,21 @@ constexpr double OSTicksToSeconds(OSTime ticks) { return static_cast<double>(tic
 OSTime OSGetTime();
 OSTick OSGetTick();
 
+// Calendar time. The time base counts from 1 January 2000, 00:00:00.
+struct OSCalendarTime {
+    s32 sec;   // 0-59
+    s32 min;   // 0-59
+    s32 hour;  // 0-23
+    s32 mday;  // 1-31
+    s32 mon;   // 0-11
+    s32 year;  // 2000 and later
+    s32 wday;  // 0-6, Sunday 0
+    s32 yday;  // 0-365
+    s32 msec;  // 0-999
+    s32 usec;  // 0-999
+};
+void OSTicksToCalendarTime(OSTime ticks, OSCalendarTime* td);
+
 // Debug output. Every line is echoed to standard output and, while a capture
 // is open, also kept for tests.
 void OSReport(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -5,11 +5,15 @@
 #include <cstring>
 
 #include "Console/OS.h"
+#include "Library/File/File.h"
+#include "Library/File/FileSystem.h"
 
 namespace {
 
 // Set while a message is formatted: a message raised meanwhile is dropped.
 bool insideDebug = false;
+// Set while the log file is written: a warning raised meanwhile is not logged again.
+bool writingLog = false;
 
 void FormatInto(char (&buffer)[Debug::MESSAGE_BUFFER_SIZE], const char* format, va_list args) {
     if (!format) {
@@ -87,13 +91,28 @@ void Debug::Error(const char* text) { WriteLine("***ERROR: ", text, errorCount);
 void Debug::Warning(const char* text) { WriteLine("***WARNING: ", text, warningCount); }
 
 bool Debug::CreateLogFile(const char* name) {
-    // Log files go through the file system, which is not part of this layer yet.
     logFilename = name;
-    return false;
+    File* file = FileSystem::Instance()->Open(logFilename, "w", FileSystem::OPEN_STANDARD);
+    if (!file) {
+        return false;
+    }
+    FileSystem::Close(file);
+    return true;
 }
 
 void Debug::WriteLogFile(const char* text) {
-    if (logFilename.IsEmpty() || !text) {
+    if (logFilename.IsEmpty() || !text || writingLog) {
         return;
     }
+    writingLog = true;
+    File* file = FileSystem::Instance()->Open(logFilename, "a", FileSystem::OPEN_STANDARD);
+    if (file) {
+        const size_t length = std::strlen(text);
+        if (length == 0 || text[length - 1] != '\n') {
+            file->Write("\n", 1);
+        }
+        file->Write(text, static_cast<unsigned int>(length));
+        FileSystem::Close(file);
+    }
+    writingLog = false;
 }

@@ -1,0 +1,60 @@
+#pragma once
+// Byte order. The console is big-endian and every file format keeps its own
+// byte order on disc: fields are read and written through these helpers,
+// never by reinterpreting file bytes as a structure.
+
+#include <cstdint>
+#include <cstring>
+
+inline uint16_t LoadBE16(const unsigned char* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
+inline uint32_t LoadBE32(const unsigned char* p) {
+    return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+           (static_cast<uint32_t>(p[2]) << 8) | static_cast<uint32_t>(p[3]);
+}
+inline uint16_t LoadLE16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+inline uint32_t LoadLE32(const unsigned char* p) {
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+           (static_cast<uint32_t>(p[3]) << 24);
+}
+
+inline void StoreBE16(unsigned char* p, uint16_t value) {
+    p[0] = static_cast<unsigned char>(value >> 8);
+    p[1] = static_cast<unsigned char>(value);
+}
+inline void StoreBE32(unsigned char* p, uint32_t value) {
+    p[0] = static_cast<unsigned char>(value >> 24);
+    p[1] = static_cast<unsigned char>(value >> 16);
+    p[2] = static_cast<unsigned char>(value >> 8);
+    p[3] = static_cast<unsigned char>(value);
+}
+inline void StoreLE16(unsigned char* p, uint16_t value) {
+    p[0] = static_cast<unsigned char>(value);
+    p[1] = static_cast<unsigned char>(value >> 8);
+}
+inline void StoreLE32(unsigned char* p, uint32_t value) {
+    p[0] = static_cast<unsigned char>(value);
+    p[1] = static_cast<unsigned char>(value >> 8);
+    p[2] = static_cast<unsigned char>(value >> 16);
+    p[3] = static_cast<unsigned char>(value >> 24);
+}
+
+inline float FloatFromBits(uint32_t bits) {
+    float value;
+    std::memcpy(&value, &bits, sizeof(value));
+    return value;
+}
+inline uint32_t BitsFromFloat(float value) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return bits;
+}
+
+// Reverses the byte order of one value (a 32-bit "long" on the console).
+inline uint8_t FixEndian(uint8_t value) { return value; }
+inline int8_t FixEndian(int8_t value) { return value; }
+inline uint16_t FixEndian(uint16_t value) { return static_cast<uint16_t>((value >> 8) | (value << 8)); }
+inline int16_t FixEndian(int16_t value) { return static_cast<int16_t>(FixEndian(static_cast<uint16_t>(value))); }
+inline uint32_t FixEndian(uint32_t value) {
+    return (value >> 24) | ((value >> 8) & 0x0000FF00u) | ((value << 8) & 0x00FF0000u) | (value << 24);
+}
+inline int32_t FixEndian(int32_t value) { return static_cast<int32_t>(FixEndian(static_cast<uint32_t>(value))); }
