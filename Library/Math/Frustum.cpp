@@ -44,27 +44,6 @@ void Frustum::Normalize() {
     }
 }
 
-IntersectionType Frustum::Intersects(const AABB& box) const {
-    Vector3 corners[8];
-    box.GetCorners(corners);
-    bool allPassed = true;
-    for (const Plane& plane : planes) {
-        int behind = 0;
-        for (const Vector3& corner : corners) {
-            if (plane.WhichSide(corner) == Plane::NEGATIVE_SIDE) {
-                ++behind;
-            }
-        }
-        if (behind == 8) {
-            return INTERSECT_OUTSIDE;
-        }
-        if (behind != 0) {
-            allPassed = false;
-        }
-    }
-    return allPassed ? INTERSECT_INSIDE : INTERSECT_INTERSECTS;
-}
-
 IntersectionType Frustum::Intersects(const Sphere& sphere) const {
     IntersectionType result = INTERSECT_INSIDE;
     for (const Plane& plane : planes) {
