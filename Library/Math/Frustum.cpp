@@ -17,6 +17,8 @@ void SetFromColumns(const Matrix4& matrix, int column, float sign, Plane& plane)
 }  // namespace
 
 Frustum::Frustum() {
+    // The top and bottom entries hold each other's planes compared with
+    // FromMatrix4(IDENTITY); the enclosed cube is the same.
     planes[0] = Plane(1.0f, 0.0f, 0.0f, 1.0f);
     planes[1] = Plane(-1.0f, 0.0f, 0.0f, 1.0f);
     planes[2] = Plane(0.0f, 1.0f, 0.0f, 1.0f);

@@ -242,8 +242,8 @@ void Matrix3::FromAxisAngle(const Vector3& axis, float angle) {
     const float y = axis.y;
     const float z = axis.z;
     Overwrite(*this, Matrix3(c + t * x * x, t * x * y + s * z, t * x * z - s * y,  //
-                    t * x * y - s * z, c + t * y * y, t * y * z + s * x,  //
-                    t * x * z + s * y, t * y * z - s * x, c + t * z * z));
+                             t * x * y - s * z, c + t * y * y, t * y * z + s * x,  //
+                             t * x * z + s * y, t * y * z - s * x, c + t * z * z));
 }
 
 void Matrix3::BuildRotation(const Vector3& axis, float angle) {
@@ -254,8 +254,8 @@ void Matrix3::BuildRotation(const Vector3& axis, float angle) {
     const float y = axis.y;
     const float z = axis.z;
     Overwrite(*this, Matrix3(c + t * x * x, t * x * y - s * z, t * x * z + s * y,  //
-                    t * x * y + s * z, c + t * y * y, t * y * z - s * x,  //
-                    t * x * z - s * y, t * y * z + s * x, c + t * z * z));
+                             t * x * y + s * z, c + t * y * y, t * y * z - s * x,  //
+                             t * x * z - s * y, t * y * z + s * x, c + t * z * z));
 }
 
 void Matrix3::BuildRotation(float yaw, float pitch, float roll) {

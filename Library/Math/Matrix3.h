@@ -26,8 +26,7 @@ public:
     // The identity.
     constexpr Matrix3() : entry{1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f} {}
     // The entries in storage order: m[0][0], m[0][1], m[0][2], m[1][0], ...
-    constexpr Matrix3(float m00, float m01, float m02, float m10, float m11, float m12, float m20, float m21,
-                      float m22)
+    constexpr Matrix3(float m00, float m01, float m02, float m10, float m11, float m12, float m20, float m21, float m22)
         : entry{m00, m01, m02, m10, m11, m12, m20, m21, m22} {}
     constexpr Matrix3(const Matrix3& other) = default;
 

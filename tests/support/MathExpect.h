@@ -11,8 +11,7 @@
 #include "Library/Math/Quaternion.h"
 #include "Library/Math/Vector3.h"
 
-inline ::testing::AssertionResult FloatsNear(const float* actual, const float* expected, int count,
-                                             float tolerance) {
+inline ::testing::AssertionResult FloatsNear(const float* actual, const float* expected, int count, float tolerance) {
     for (int i = 0; i < count; ++i) {
         if (!(std::fabs(actual[i] - expected[i]) <= tolerance)) {
             ::testing::AssertionResult failure = ::testing::AssertionFailure();

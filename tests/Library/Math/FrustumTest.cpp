@@ -90,10 +90,10 @@ TEST_F(FrustumTest, CullsAgainstACameraView) {
     };
     const Case boxes[] = {
         {Box({-1, -1, -1}, {1, 1, 1}), INTERSECT_INSIDE},
-        {Box({-1, -1, -40}, {1, 1, -30}), INTERSECT_OUTSIDE},      // behind the camera
-        {Box({-1, -1, -25}, {1, 1, 25}), INTERSECT_INTERSECTS},    // through the camera
-        {Box({100, -1, -1}, {102, 1, 1}), INTERSECT_OUTSIDE},      // far to the right
-        {Box({-1, -1, 2100}, {1, 1, 2200}), INTERSECT_OUTSIDE},    // beyond the far plane
+        {Box({-1, -1, -40}, {1, 1, -30}), INTERSECT_OUTSIDE},    // behind the camera
+        {Box({-1, -1, -25}, {1, 1, 25}), INTERSECT_INTERSECTS},  // through the camera
+        {Box({100, -1, -1}, {102, 1, 1}), INTERSECT_OUTSIDE},    // far to the right
+        {Box({-1, -1, 2100}, {1, 1, 2200}), INTERSECT_OUTSIDE},  // beyond the far plane
         {Box({-1, -1, 1900}, {1, 1, 2100}), INTERSECT_INTERSECTS},
     };
     for (const Case& c : boxes) {

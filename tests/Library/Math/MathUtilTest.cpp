@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <set>
 
@@ -45,9 +46,9 @@ TEST(MathTest, InterpolationsMeetTheirEndPoints) {
     EXPECT_FLOAT_EQ(Math::InterpolateCatmullRomDerivation(1.0f, p0, p1, p2, p3), 0.5f * (p3 - p1));
     for (float t = 0.1f; t < 1.0f; t += 0.2f) {
         const float h = 1e-3f;
-        const float numeric = (Math::InterpolateCatmullRom(t + h, p0, p1, p2, p3) -
-                               Math::InterpolateCatmullRom(t - h, p0, p1, p2, p3)) /
-                              (2.0f * h);
+        const float numeric =
+            (Math::InterpolateCatmullRom(t + h, p0, p1, p2, p3) - Math::InterpolateCatmullRom(t - h, p0, p1, p2, p3)) /
+            (2.0f * h);
         EXPECT_NEAR(Math::InterpolateCatmullRomDerivation(t, p0, p1, p2, p3), numeric, 2e-2f) << t;
     }
 }
@@ -110,7 +111,7 @@ TEST(MathTest, TruncFracAndRound) {
         int digits;
         float expected;
     };
-    const Case cases[] = {{2.345f, 2, 2.35f}, {-2.5f, 0, -2.0f}, {2.5f, 0, 3.0f},
+    const Case cases[] = {{2.345f, 2, 2.35f},     {-2.5f, 0, -2.0f},      {2.5f, 0, 3.0f},
                           {1234.0f, -2, 1200.0f}, {1250.0f, -2, 1300.0f}, {0.0f, 3, 0.0f}};
     for (const Case& c : cases) {
         EXPECT_FLOAT_EQ(Math::Round(c.value, c.digits), c.expected) << c.value << " " << c.digits;
@@ -145,6 +146,12 @@ TEST(RandomTest, SeedOneGivesTheReferenceSequence) {
     EXPECT_EQ(Random::Int(), 5758);
     EXPECT_EQ(Random::Int(), 10113);
     EXPECT_EQ(Random::Int(), 17515);
+}
+
+TEST(RandomDeathTest, StartsAsIfSeededWithOne) {
+    // A fresh run of the program draws the sequence of seed 1 before any seeding.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(Random::Int() == 16838 && Random::Int() == 5758 ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(RandomTest, TheSameSeedRepeatsTheSequence) {

@@ -137,7 +137,8 @@ TEST_F(Matrix4Test, ScaleTouchesOnlyTheThreeByThreeBlock) {
 
 TEST_F(Matrix4Test, RotationBuildersMatchTheMatrix3Builders) {
     EXPECT_TRUE(MatrixNear(Matrix4::CreateRotationX(0.3f),
-                           Matrix4(1, 0, 0, 0, 0, 0.95534f, 0.29552f, 0, 0, -0.29552f, 0.95534f, 0, 0, 0, 0, 1), 1e-5f));
+                           Matrix4(1, 0, 0, 0, 0, 0.95534f, 0.29552f, 0, 0, -0.29552f, 0.95534f, 0, 0, 0, 0, 1),
+                           1e-5f));
     Matrix4 m = COUNTING;
     m.BuildRotationZ(0.5f);
     EXPECT_TRUE(std::memcmp(m.GetRotation().entry, Matrix3::CreateRotationZ(0.5f).entry, 36) == 0);
@@ -146,8 +147,8 @@ TEST_F(Matrix4Test, RotationBuildersMatchTheMatrix3Builders) {
     EXPECT_EQ(m.entry[3], 0.0f);
     const Matrix4 r = Matrix4::CreateRotation(0.3f, 0.5f, 0.7f);
     EXPECT_TRUE(std::memcmp(r.GetRotation().entry, Matrix3::CreateRotation(0.3f, 0.5f, 0.7f).entry, 36) == 0);
-    EXPECT_TRUE(std::memcmp(Matrix4::CreateRotationY(1.1f).GetRotation().entry,
-                            Matrix3::CreateRotationY(1.1f).entry, 36) == 0);
+    EXPECT_TRUE(
+        std::memcmp(Matrix4::CreateRotationY(1.1f).GetRotation().entry, Matrix3::CreateRotationY(1.1f).entry, 36) == 0);
 }
 
 TEST_F(Matrix4Test, PerspectiveMapsNearAndFarOntoZeroAndOne) {
@@ -181,8 +182,8 @@ TEST_F(Matrix4Test, LookAtAndLookDirBuildTheSameLeftHandedView) {
     const Vector3 at(4, 3, 7);
     const Matrix4 view = Matrix4::CreateLookAt(eye, at, Vector3(0, 2, 0));
     EXPECT_TRUE(MatrixNear(view,
-                           Matrix4(0.8f, -0.11767f, 0.58835f, 0, 0, 0.98058f, 0.19612f, 0, -0.6f, -0.15689f,
-                                   0.78446f, 0, 1, -1.37281f, -3.33397f, 1),
+                           Matrix4(0.8f, -0.11767f, 0.58835f, 0, 0, 0.98058f, 0.19612f, 0, -0.6f, -0.15689f, 0.78446f,
+                                   0, 1, -1.37281f, -3.33397f, 1),
                            1e-5f));
     // The eye goes to the origin and the target onto +Z.
     EXPECT_TRUE(VectorNear(view * eye, Vector3::ZERO, 1e-5f));
@@ -197,8 +198,8 @@ TEST_F(Matrix4Test, LookAtAndLookDirBuildTheSameLeftHandedView) {
 
 TEST_F(Matrix4Test, PlaneMirror) {
     const Matrix4 mirror = Matrix4::CreatePlaneMirrorMatrix(Vector4(0.6f, 0.8f, 0, 2));
-    EXPECT_TRUE(MatrixNear(mirror, Matrix4(0.28f, -0.96f, 0, 0, -0.96f, -0.28f, 0, 0, 0, 0, 1, 0, -2.4f, -3.2f, 0, 1),
-                           1e-6f));
+    EXPECT_TRUE(
+        MatrixNear(mirror, Matrix4(0.28f, -0.96f, 0, 0, -0.96f, -0.28f, 0, 0, 0, 0, 1, 0, -2.4f, -3.2f, 0, 1), 1e-6f));
     // A point and its image lie at opposite distances from the plane.
     const Vector3 p(3, -1, 5);
     const Vector3 image = mirror * p;

@@ -193,8 +193,8 @@ TEST_F(ShapeTest, SphereAgainstPointsSpheresAndBoxes) {
         float radius;
         bool overlap;
     };
-    const Case cases[] = {{{4, 0, 0}, 0.1f, true},  {{2, 0, 0}, 1, true},  {{2, 0, 0}, 0.9f, false},
-                          {{2, 2, 0}, 1.5f, true},  {{2, 2, 2}, 1.7f, false}, {{6, 2, 2}, 1.75f, true},
+    const Case cases[] = {{{4, 0, 0}, 0.1f, true}, {{2, 0, 0}, 1, true},     {{2, 0, 0}, 0.9f, false},
+                          {{2, 2, 0}, 1.5f, true}, {{2, 2, 2}, 1.7f, false}, {{6, 2, 2}, 1.75f, true},
                           {{4, 0, -3}, 2, true}};
     for (const Case& c : cases) {
         EXPECT_EQ(Sphere(c.centre, c.radius).Intersects(box), c.overlap) << c.centre.ToString().CStr();

@@ -14,8 +14,9 @@ class QuaternionTest : public HostTest {};
 // Unit quaternions covering each branch of the conversion from a matrix
 // (positive trace, and each of x, y, z as the largest diagonal entry).
 const Quaternion SAMPLES[] = {
-    Quaternion(Vector3(1, 2, 2) / 3.0f, 0.9f), Quaternion(Vector3::X_AXIS, 3.0f), Quaternion(Vector3::Y_AXIS, 2.8f),
-    Quaternion(Vector3::Z_AXIS, -3.1f),       Quaternion(Vector3(0.6f, 0, -0.8f), 2.5f), Quaternion::IDENTITY,
+    Quaternion(Vector3(1, 2, 2) / 3.0f, 0.9f), Quaternion(Vector3::X_AXIS, 3.0f),
+    Quaternion(Vector3::Y_AXIS, 2.8f),         Quaternion(Vector3::Z_AXIS, -3.1f),
+    Quaternion(Vector3(0.6f, 0, -0.8f), 2.5f), Quaternion::IDENTITY,
 };
 
 bool SameUpToSign(const Quaternion& a, const Quaternion& b, float tolerance) {

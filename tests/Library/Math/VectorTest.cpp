@@ -174,8 +174,11 @@ TEST_F(VectorTest, PerpendicularVectorZeroesTheSmallestComponent) {
     struct Case {
         Vector3 v, expected;
     };
-    const Case cases[] = {{{1, 2, 3}, {0, 3, -2}}, {{3, 1, 2}, {2, 0, -3}}, {{1, 2, 0.5f}, {-2, 1, 0}},
-                          {{2, 2, 2}, {0, 2, -2}}, {{-4, 1, 1}, {1, 0, 4}}};
+    const Case cases[] = {{{1, 2, 3}, {0, 3, -2}},
+                          {{3, 1, 2}, {2, 0, -3}},
+                          {{1, 2, 0.5f}, {-2, 1, 0}},
+                          {{2, 2, 2}, {0, 2, -2}},
+                          {{-4, 1, 1}, {1, 0, 4}}};
     for (const Case& c : cases) {
         const Vector3 perpendicular = c.v.CalcPerpendicularVector();
         EXPECT_EQ(perpendicular, c.expected) << c.v.ToString().CStr();
