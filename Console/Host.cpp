@@ -1,5 +1,6 @@
 #include "Console/Host.h"
 
+#include "Console/KPAD.h"
 #include "Console/OS.h"
 
 namespace {
@@ -17,6 +18,8 @@ void HostReset() {
     ending = HOST_ENDING_NONE;
     fatalText.clear();
     HostResetOS();
+    HostClearControllerScript();
+    HostResetControllers();
 }
 
 HostEnding HostGetEnding() { return ending; }
