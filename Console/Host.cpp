@@ -1,6 +1,7 @@
 #include "Console/Host.h"
 
 #include "Console/DVD.h"
+#include "Console/KPAD.h"
 #include "Console/OS.h"
 
 namespace {
@@ -19,6 +20,8 @@ void HostReset() {
     fatalText.clear();
     HostResetOS();
     HostResetDVD();
+    HostClearControllerScript();
+    HostResetControllers();
 }
 
 HostEnding HostGetEnding() { return ending; }
