@@ -157,6 +157,8 @@ public:
 private:
     // Reads and checks the header and directory; false refuses the package.
     bool ReadDirectory(DataFileInfo* info, File* source);
+    // The record of a member name (already built and hashed) in one package.
+    static const DirectoryEntry* FindMember(const DataFileInfo* info, const char* name, uint32_t hash);
     // Takes one record out: its file is closed and reads on it are finished.
     void DeleteRecord(DataFileInfo* info);
 

@@ -243,13 +243,7 @@ void FileSystem::OutputAllOpenDataFiles() const {
 
 // ---- Finding ---------------------------------------------------------------
 
-const FileSystem::DirectoryEntry* FileSystem::FindInDataFile(const DataFileInfo* info, const char* path) const {
-    if (!info || !path) {
-        return nullptr;
-    }
-    String name;
-    BuildMemberName(path, name);
-    const uint32_t hash = GenerateHash(name);
+const FileSystem::DirectoryEntry* FileSystem::FindMember(const DataFileInfo* info, const char* name, uint32_t hash) {
     // Equal hashes sit together in record order: the first record of the name wins.
     auto it = std::lower_bound(info->hashIndex.begin(), info->hashIndex.end(), std::make_pair(hash, 0u));
     for (; it != info->hashIndex.end() && it->first == hash; ++it) {
@@ -259,6 +253,15 @@ const FileSystem::DirectoryEntry* FileSystem::FindInDataFile(const DataFileInfo*
         }
     }
     return nullptr;
+}
+
+const FileSystem::DirectoryEntry* FileSystem::FindInDataFile(const DataFileInfo* info, const char* path) const {
+    if (!info || !path) {
+        return nullptr;
+    }
+    String name;
+    BuildMemberName(path, name);
+    return FindMember(info, name, GenerateHash(name));
 }
 
 const FileSystem::DirectoryEntry* FileSystem::FindInDataFile(const char* path, DataFileInfo*& info) {
@@ -277,6 +280,10 @@ const FileSystem::DirectoryEntry* FileSystem::FindInDataFile(const char* path, D
             break;
         }
     }
+    // The record name and its hash are the same for every package.
+    String name;
+    BuildMemberName(path, name);
+    const uint32_t hash = GenerateHash(name);
     for (int step = 0;; ++step) {
         const int index = (step % 2 == 0) ? start + step / 2 : start - (step + 1) / 2;
         if (start + step / 2 >= count && start - (step + 1) / 2 < 0) {
@@ -286,7 +293,7 @@ const FileSystem::DirectoryEntry* FileSystem::FindInDataFile(const char* path, D
             continue;
         }
         DataFileInfo* candidate = dataFileInfos[static_cast<size_t>(index)];
-        if (const DirectoryEntry* entry = FindInDataFile(candidate, path)) {
+        if (const DirectoryEntry* entry = FindMember(candidate, name, hash)) {
             info = candidate;
             return entry;
         }
