@@ -209,6 +209,10 @@ bool StdFile::IsFinished() {
         }
         if (state != DVD_STATE_END) {
             AddLoadingProgress();
+            if (ConsoleHandedBack()) {
+                asyncStatus = ASYNCSTATUS_ERROR;
+                return true;
+            }
             return false;
         }
         asyncStatus = ASYNCSTATUS_FINISHED;
@@ -246,12 +250,12 @@ void StdFile::CheckAndWaitDvdDrive() {
             return;
         }
         if (HandleDvdError(state)) {
-            if (ConsoleHandedBack()) {
-                return;
-            }
             OSYieldThread();
         } else {
             AddLoadingProgress();
+        }
+        if (ConsoleHandedBack()) {
+            return;
         }
     }
 }

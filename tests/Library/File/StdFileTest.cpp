@@ -214,6 +214,30 @@ TEST_F(StdFileTest, AResetWhileTheMessageIsUpRestartsTheConsole) {
     EXPECT_TRUE(Contains(Reports(), "[console] restart"));
 }
 
+namespace {
+
+// What the loading screen does on a pending reset while the drive waits.
+void RestartOnThirdProgress(int, bool) {
+    if (++progressCalls == 3) {
+        OSRestart(0);
+    }
+}
+
+}  // namespace
+
+TEST_F(StdFileTest, AWaitWithoutAMessageEndsWhenTheConsoleIsHandedBack) {
+    StdFile file;
+    ASSERT_TRUE(file.Open("ten.bin", "rb"));
+    HostDVDScriptDriveState(DVD_STATE_COVER_OPEN, HOST_DVD_UNTIL_CLEARED);
+    StdFile::SetProgressCallback(RestartOnThirdProgress);
+    progressCalls = 0;
+    Block block;
+    EXPECT_EQ(file.Read(block.bytes, 32), 0u);
+    EXPECT_GE(progressCalls, 3);
+    EXPECT_EQ(HostGetEnding(), HOST_ENDING_RESTART);
+    EXPECT_EQ(Screen()->GetFramesShown(), 0);
+}
+
 TEST_F(StdFileTest, PerFrameCheckKeepsTheMessageWhileTheDiscSpinsUp) {
     EXPECT_TRUE(StdFile::CheckDvdDrive());
     EXPECT_EQ(Screen()->GetFramesShown(), 0);
