@@ -8,19 +8,15 @@
 #include "Console/Host.h"
 #include "Console/OS.h"
 #include "Library/Debug/Debug.h"
+#include "Library/Main/MainCallbacks.h"
 #include "Library/Platform/wii/ErrorScreen.h"
 
 namespace {
 
 constexpr s32 READ_PRIORITY = 2;
 
-StdFile::ProgressCallback progressCallback = nullptr;
-
-void AddLoadingProgress() {
-    if (progressCallback) {
-        progressCallback(0, false);
-    }
-}
+// Waits for the drive keep the game's loading screen moving.
+void AddLoadingProgress() { GetGameHooks().AddLoadingProgress(0, false); }
 
 // On the console a restart, power-off or fatal stop never returns to a wait;
 // in the stand-in it is recorded, and every wait gives up once it is.
@@ -270,4 +266,3 @@ bool StdFile::HandleDvdError(long state) {
     }
 }
 
-void StdFile::SetProgressCallback(ProgressCallback callback) { progressCallback = callback; }

@@ -60,12 +60,6 @@ public:
     // other state.
     static bool HandleDvdError(long state);
 
-    // The loading screen belongs to the game, above this layer: it installs its
-    // progress call here, and waits for the drive call it with (0, false) so
-    // that the loading screen keeps moving.
-    typedef void (*ProgressCallback)(int amount, bool forceRedraw);
-    static void SetProgressCallback(ProgressCallback callback);
-
 private:
     void ResetCache();
 

@@ -6,6 +6,7 @@
 #include "Console/DVD.h"
 #include "DiscTest.h"
 #include "Library/File/wii/StdFile.h"
+#include "Library/Main/MainCallbacks.h"
 #include "Library/Main/wii/WiiMain.h"
 #include "Library/Platform/wii/ErrorScreen.h"
 
@@ -20,7 +21,6 @@ protected:
         disc.Write("long.bin", Pattern(40000));
     }
     void TearDown() override {
-        StdFile::SetProgressCallback(nullptr);
         ResetMainRequests();
         DiscTest::TearDown();
     }
@@ -46,6 +46,14 @@ void CountProgress(int amount, bool forced) {
     EXPECT_FALSE(forced);
     ++progressCalls;
 }
+
+// Stands in for the game: its loading screen hears of every wait.
+class ProgressHooks : public MainCallbacks {
+public:
+    explicit ProgressHooks(void (*progress)(int, bool)) : onProgress(progress) {}
+    void AddLoadingProgress(int amount, bool forceRedraw) override { onProgress(amount, forceRedraw); }
+    void (*onProgress)(int, bool);
+};
 
 }  // namespace
 
@@ -126,7 +134,7 @@ TEST_F(StdFileTest, AsynchronousReadsFinishOnLaterPolls) {
     ASSERT_TRUE(file.Open("long.bin", "rb"));
     Block block;
     HostDVDSetReadLatency(3);
-    StdFile::SetProgressCallback(CountProgress);
+    ProgressHooks hooks(CountProgress);
     progressCalls = 0;
     ASSERT_TRUE(file.BeginRead(block.bytes, 64, 96));
     int busyPolls = 0;
@@ -180,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(Conditions, DriveStateTest,
 TEST_F(StdFileTest, OtherDriveStatesOnlyWait) {
     StdFile file;
     ASSERT_TRUE(file.Open("ten.bin", "rb"));
-    StdFile::SetProgressCallback(CountProgress);
+    ProgressHooks hooks(CountProgress);
     progressCalls = 0;
     HostDVDScriptDriveState(DVD_STATE_COVER_OPEN, 5);
     char text[10];
@@ -229,7 +237,7 @@ TEST_F(StdFileTest, AWaitWithoutAMessageEndsWhenTheConsoleIsHandedBack) {
     StdFile file;
     ASSERT_TRUE(file.Open("ten.bin", "rb"));
     HostDVDScriptDriveState(DVD_STATE_COVER_OPEN, HOST_DVD_UNTIL_CLEARED);
-    StdFile::SetProgressCallback(RestartOnThirdProgress);
+    ProgressHooks hooks(RestartOnThirdProgress);
     progressCalls = 0;
     Block block;
     EXPECT_EQ(file.Read(block.bytes, 32), 0u);

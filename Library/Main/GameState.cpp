@@ -1,0 +1,18 @@
+#include "Library/Main/GameState.h"
+
+#include "Library/Input/InputController.h"
+
+bool OverlayState::Exit() {
+    InputController::Instance()->Reset();
+    return true;
+}
+
+void OverlayState::CalculateFrameRate(float seconds) {
+    ++frameCount;
+    frameTime += seconds;
+    if (frameTime > 1.0f) {
+        frameRate = frameCount;
+        frameTime -= static_cast<float>(static_cast<int>(frameTime));
+        frameCount = 0;
+    }
+}
