@@ -1,6 +1,7 @@
 #include "Console/Host.h"
 
 #include "Console/DVD.h"
+#include "Console/GX.h"
 #include "Console/KPAD.h"
 #include "Console/OS.h"
 
@@ -20,6 +21,7 @@ void HostReset() {
     fatalText.clear();
     HostResetOS();
     HostResetDVD();
+    HostResetGX();
     HostClearControllerScript();
     HostResetControllers();
 }

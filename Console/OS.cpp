@@ -376,6 +376,27 @@ BOOL OSIsThreadSuspended(OSThread* thread) {
 
 void OSYieldThread() { std::this_thread::yield(); }
 
+namespace {
+
+int dcFlushCount = 0;
+const void* dcLastFlushAddress = nullptr;
+u32 dcLastFlushBytes = 0;
+
+}  // namespace
+
+void DCFlushRange(void* address, u32 bytes) {
+    ++dcFlushCount;
+    dcLastFlushAddress = address;
+    dcLastFlushBytes = bytes;
+}
+
+int HostDCGetFlushCount() { return dcFlushCount; }
+
+void HostDCGetLastFlush(const void*& address, u32& bytes) {
+    address = dcLastFlushAddress;
+    bytes = dcLastFlushBytes;
+}
+
 void OSSleepTicks(OSTime ticks) {
     if (ticks <= 0) {
         return;
@@ -392,6 +413,9 @@ void OSSleepTicks(OSTime ticks) {
 void HostResetOS() {
     // The arenas stay as they are: the heaps over them live for the whole process.
     HostSetClock(START_TIME);
+    dcFlushCount = 0;
+    dcLastFlushAddress = nullptr;
+    dcLastFlushBytes = 0;
     resetCallback = nullptr;
     powerCallback = nullptr;
     for (OSErrorHandler& handler : errorHandlers) {

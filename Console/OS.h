@@ -103,6 +103,11 @@ BOOL OSIsThreadSuspended(OSThread* thread);
 void OSYieldThread();
 void OSSleepTicks(OSTime ticks);
 
+// Data cache. The processor reads main memory, so whatever the CPU wrote for
+// it (textures, palettes, display lists, vertices) is flushed first. The host
+// has one coherent memory: the stand-in only counts the flushes.
+void DCFlushRange(void* address, u32 bytes);
+
 // ---- Test and host controls ------------------------------------------------
 
 // Moves the virtual clock (every retrace moves it by one video frame).
@@ -119,6 +124,10 @@ void HostRaiseOSError(OSError error);
 void HostBeginReportCapture();
 std::string HostTakeReports();
 void HostSetReportEcho(bool echo);
+
+// Data-cache flushes since the reset, and the range of the last one.
+int HostDCGetFlushCount();
+void HostDCGetLastFlush(const void*& address, u32& bytes);
 
 // Reset of the OS part of the stand-in (clock, callbacks, arenas, capture).
 void HostResetOS();
