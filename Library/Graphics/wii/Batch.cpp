@@ -1,0 +1,8 @@
+#include "Library/Graphics/wii/Batch.h"
+
+Batch::~Batch() {
+    delete[] displayList;
+    displayList = nullptr;
+    capacity = 0;
+    length = 0;
+}
