@@ -4,7 +4,7 @@
 // counted; every texture is known to the TextureManager until its last
 // reference goes.
 //
-// This is the part that render states, materials and render targets need;
+// What is here is what render states, materials and render targets need;
 // filling, locking and the conversion to the device's order come with the
 // texture manager's loading.
 
