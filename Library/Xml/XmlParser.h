@@ -12,8 +12,8 @@
 //
 // A document that cannot be a tree (it ends inside an element, closes an
 // element it never opened, nests deeper than MAX_DEPTH) is refused with an
-// error and gives null. A closing tag that does not match its element stops
-// the console with a fatal message, as it always has.
+// error and gives null. A closing tag that does not match its element is
+// fatal: the console stops with the message.
 
 #include "Library/Base/String.h"
 
