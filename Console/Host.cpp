@@ -2,6 +2,7 @@
 
 #include "Console/DVD.h"
 #include "Console/KPAD.h"
+#include "Console/NAND.h"
 #include "Console/OS.h"
 
 namespace {
@@ -20,6 +21,7 @@ void HostReset() {
     fatalText.clear();
     HostResetOS();
     HostResetDVD();
+    HostResetNAND();
     HostClearControllerScript();
     HostResetControllers();
 }
