@@ -4,6 +4,7 @@
 #include "Console/KPAD.h"
 #include "Console/NAND.h"
 #include "Console/OS.h"
+#include "Console/VI.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ void HostReset() {
     HostResetNAND();
     HostClearControllerScript();
     HostResetControllers();
+    HostResetVideo();
 }
 
 HostEnding HostGetEnding() { return ending; }
