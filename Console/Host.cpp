@@ -2,7 +2,9 @@
 
 #include "Console/DVD.h"
 #include "Console/KPAD.h"
+#include "Console/NAND.h"
 #include "Console/OS.h"
+#include "Console/VI.h"
 
 namespace {
 
@@ -20,8 +22,10 @@ void HostReset() {
     fatalText.clear();
     HostResetOS();
     HostResetDVD();
+    HostResetNAND();
     HostClearControllerScript();
     HostResetControllers();
+    HostResetVideo();
 }
 
 HostEnding HostGetEnding() { return ending; }
