@@ -8,9 +8,11 @@
 #include "Library/Base/Factory.h"
 #include "Library/Base/Object.h"
 #include "Library/Debug/Debug.h"
+#include "Library/Debug/DebugDisplay.h"
 #include "Library/GameElements/GameElement.h"
 #include "Library/Main/CommonSettings.h"
 #include "Library/Main/MainCallbacks.h"
+#include "Library/Sound/SoundEngine.h"
 
 namespace {
 
@@ -386,12 +388,10 @@ TEST_F(CastManagerTest, TheSampleDiscSettingsReadCleanly) {
     CommonSettings* common = CommonSettings::Instance();
     common->gameSpeedFactor = 3.0f;
     common->quality = QUALITY_LOW;
-    Object soundEngine;
-    Object debugDisplay;
     Object gameSettings;
     Cast* misc = Manager()->CreateCast("misc", "<CP>\\settings\\misc.txt", Cast::GROUP_PERSISTENT, false);
-    misc->AddMember(&soundEngine, "SoundEngine", false);
-    misc->AddMember(&debugDisplay, "Debug Display", false);
+    misc->AddMember(SoundEngine::Instance(), "SoundEngine", false);
+    misc->AddMember(DebugDisplay::Instance(), "Debug Display", false);
     Cast* global = Manager()->CreateCast("global", "<CP>\\settings\\global.txt", Cast::GROUP_PERSISTENT, false);
     global->AddMember(&gameSettings, "Game Settings", false);
     global->AddMember(common, "Common Settings", false);
