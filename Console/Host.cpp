@@ -3,7 +3,9 @@
 #include "Console/DVD.h"
 #include "Console/GX.h"
 #include "Console/KPAD.h"
+#include "Console/NAND.h"
 #include "Console/OS.h"
+#include "Console/VI.h"
 
 namespace {
 
@@ -21,9 +23,11 @@ void HostReset() {
     fatalText.clear();
     HostResetOS();
     HostResetDVD();
+    HostResetNAND();
     HostResetGX();
     HostClearControllerScript();
     HostResetControllers();
+    HostResetVideo();
 }
 
 HostEnding HostGetEnding() { return ending; }

@@ -374,7 +374,14 @@ BOOL OSIsThreadSuspended(OSThread* thread) {
     return thread->host->suspendCount > 0 ? TRUE : FALSE;
 }
 
-void OSYieldThread() { std::this_thread::yield(); }
+void OSYieldThread() {
+    std::this_thread::yield();
+    // On the virtual clock time passes while the program waits, so a wait loop
+    // that yields until a moment has come always gets there.
+    if (!HostGetConfig().realTimeClock) {
+        HostAdvanceClock(OS_YIELD_TICKS);
+    }
+}
 
 namespace {
 

@@ -100,7 +100,9 @@ BOOL OSJoinThread(OSThread* thread, void** result);
 void OSCancelThread(OSThread* thread);
 BOOL OSIsThreadTerminated(OSThread* thread);
 BOOL OSIsThreadSuspended(OSThread* thread);
+// Gives the processor away; on the virtual clock this lets OS_YIELD_TICKS pass.
 void OSYieldThread();
+constexpr OSTime OS_YIELD_TICKS = OS_TIMER_CLOCK / 10000;
 void OSSleepTicks(OSTime ticks);
 
 // Data cache. The processor reads main memory, so whatever the CPU wrote for

@@ -23,6 +23,14 @@ GraphicsManager::GraphicsManager() {
 
 GraphicsManager::~GraphicsManager() { Exit(); }
 
+bool GraphicsManager::Init(void*) {
+    if (!renderDevice || !renderDevice->Init()) {
+        return false;
+    }
+    renderTarget->SetSize(renderDevice->GetScreenWidth(), renderDevice->GetScreenHeight());
+    return true;
+}
+
 void GraphicsManager::Exit() {
     if (!renderDevice) {
         return;
@@ -34,6 +42,36 @@ void GraphicsManager::Exit() {
     renderDevice = nullptr;
     delete renderTarget;
     renderTarget = nullptr;
+}
+
+bool GraphicsManager::BeginRender() {
+    if (!renderDevice || !renderDevice->BeginRender()) {
+        return false;
+    }
+    if (renderDevice->WasLost()) {
+        renderDevice->SetLost(false);
+    }
+    inBeginRender = true;
+    return true;
+}
+
+void GraphicsManager::EndRender() {
+    if (renderDevice) {
+        renderDevice->EndRender();
+    }
+    inBeginRender = false;
+}
+
+void GraphicsManager::Present() {
+    if (renderDevice) {
+        renderDevice->Present();
+    }
+}
+
+void GraphicsManager::Sync() {
+    if (renderDevice) {
+        renderDevice->Sync();
+    }
 }
 
 const RenderState* GraphicsManager::FindCacheEntry(RenderState::State id, int index) const {

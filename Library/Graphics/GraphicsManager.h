@@ -1,11 +1,12 @@
 #pragma once
-// The one way drawing reaches the render device. It keeps the current value
-// of every render state, so that only values that differ from what the device
-// last received are passed on, and creates and destroys device textures.
+// The singleton through which every draw of the program passes. It owns the
+// render device and the back-buffer target, and keeps the current value of
+// every render state, so that only values that differ from what the device
+// last received are passed on.
 //
-// What is here is the state cache, the texture bindings and the device
-// textures; start-up, frames, matrix stacks, geometry and drawing come with
-// the render device's frame and geometry half.
+// Here are the frame, the state cache, the texture bindings and the device
+// textures; the matrix stacks, the viewport, geometry and drawing come with
+// the rest of the graphics manager.
 
 #include "Library/Base/Singleton.h"
 #include "Library/Graphics/ImageFormat.h"
@@ -30,12 +31,18 @@ public:
         CAPABILITY_MAX_TEXTURE_STAGES = 12,
     };
 
-    // Every cache entry holds NONE (never sent); a back-buffer target and the device.
+    // Every cache entry holds NONE (never sent); an 800 x 600 back-buffer target and the device.
     GraphicsManager();
     ~GraphicsManager() override;
 
+    // Starts the device and sizes the back-buffer target to its screen.
+    bool Init(void* handle);
     // Lets go of the textures, then deletes the device and the back-buffer target.
     void Exit();
+    bool BeginRender();
+    void EndRender();
+    void Present();
+    void Sync();
 
     // Passes the state on when it differs from the cached one (or always
     // with force) and caches it. A TEXTURE state binds the texture's handle.
@@ -70,14 +77,29 @@ public:
     RenderTarget* GetRenderTarget() const { return renderTarget; }
     RenderDevice* GetRenderDevice() const { return renderDevice; }
 
+    bool IsFullScreen() const { return fullScreen; }
+    bool IsWindowed() const { return !fullScreen; }
+    void SetFullScreen(bool value) { fullScreen = value; }
+    int GetWindowWidth() const { return windowWidth; }
+    int GetWindowHeight() const { return windowHeight; }
+    // Only stored: the television output has one size.
+    void Resize(int width, int height) {
+        windowWidth = width;
+        windowHeight = height;
+    }
+
 private:
     // The cache entry of the state's id and stage; null for ids and stages outside the cache.
     RenderState* FindCacheEntry(RenderState::State id, int index);
     const RenderState* FindCacheEntry(RenderState::State id, int index) const;
 
     RenderTarget* renderTarget = nullptr;  // current target, owned
+    bool inBeginRender = false;
     RenderDevice* renderDevice = nullptr;  // owned
     RenderState renderStatesSimple[RenderState::COUNT_SIMPLE];
     RenderState renderStatesComplex[RenderState::COUNT_COMPLEX][RenderState::STAGE_COUNT];
     bool isTextureWithAlpha[RenderState::STAGE_COUNT] = {};
+    int windowWidth = 800;
+    int windowHeight = 600;
+    bool fullScreen = false;
 };

@@ -1,10 +1,13 @@
 #pragma once
-// The console's render device under the graphics manager. What is here: the
+// The console's render device under the graphics manager. Here are the
+// frames (drawn in one or two halves and presented at the frame limit), the
 // draw-sync tokens that say when the processor is done with a resource, the
 // device textures (creation, locking, palettes, binding to the texture maps)
-// and the per-stage texture matrices. The video mode, frames, geometry,
-// batches and the register half that turns render states into processor
-// registers come with the device's frame and register issues.
+// and the per-stage texture matrices. The video-mode tables, the frame
+// buffers, geometry, batches and the register half that turns render states
+// into processor registers come with the rest of the device.
+
+#include <cstdint>
 
 #include "Console/GX.h"
 #include "Library/Graphics/ImageFormat.h"
@@ -16,11 +19,37 @@ class TextureHandle;
 
 class RenderDevice {
 public:
+    enum Phase {
+        PHASE_NONE = -1,
+        PHASE_TOP = 0,
+        PHASE_BOTTOM = 1,
+    };
+
+    static constexpr int SCREEN_WIDTH = 640;
+    static constexpr int SCREEN_HEIGHT = 456;
+
     RenderDevice() = default;
     // Frees the white texture and empties the palette manager.
     ~RenderDevice();
     RenderDevice(const RenderDevice&) = delete;
     RenderDevice& operator=(const RenderDevice&) = delete;
+
+    // Frames.
+    bool Init();
+    bool BeginRender() { return true; }
+    void EndRender() {}
+    void Present();
+    void Sync() {}
+
+    int GetScreenWidth() const { return SCREEN_WIDTH; }
+    int GetScreenHeight() const { return SCREEN_HEIGHT; }
+
+    bool WasLost() const { return isLost; }
+    void SetLost(bool lost) { isLost = lost; }
+    bool IsAntiAliasing() const { return antiAlias; }
+    void SetPhase(Phase newPhase) { phase = newPhase; }
+    Phase GetPhase() const { return phase; }
+    uint64_t GetCurrentFrame() const { return currentFrame; }
 
     // Tokens. The processor carries 16 bits; the full 32-bit value is rebuilt
     // from the wraps seen while reading back.
@@ -59,12 +88,22 @@ public:
     bool IsSamplerDirty(int stage) const { return dirtySampler[stage]; }
     bool IsTextureMatrixDirty(int stage) const { return dirtyTextureMatrix[stage]; }
 
+    u32 lockToken = 0;      // next token to issue
+    u16 lastReadToken = 0;  // low 16 bits last read back
+    u32 overflowCount = 0;  // wraps of the value read back
+    uint32_t skipFrames = 1;
+    uint64_t currentFrame = 0;
+    uint32_t tvFormat = 0;
+    bool antiAlias = true;
+    Phase phase = PHASE_NONE;
+    bool framerateLimiter = true;
+    uint32_t lastTick = 0;
+    float minDeltaTime = 0.0f;
+    bool isLost = false;
+
 private:
     static constexpr u32 TOKEN_AHEAD_LIMIT = 16384;
 
-    u32 lockToken = 0;       // next token to issue
-    u16 lastReadToken = 0;   // low 16 bits last read back
-    u32 overflowCount = 0;   // wraps of the value read back
     TextureHandle* nullTexture = nullptr;  // white 4 x 4 for an empty stage (made at start-up)
     TextureHandle* textures[RenderState::STAGE_COUNT] = {};
     bool dirtySampler[RenderState::STAGE_COUNT] = {};

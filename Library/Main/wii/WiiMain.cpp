@@ -13,6 +13,7 @@ bool IsResetRequested() { return reset_called; }
 bool IsShutDownRequested() { return power_called; }
 void ReturnToMenu() { menu_called = true; }
 void ReturnToDataManager() { data_manager_called = true; }
+bool AnyExitRequested() { return reset_called || power_called || menu_called || data_manager_called; }
 
 void ResetCallback() {
     OSReport("ResetCallback\n");
@@ -54,4 +55,37 @@ void ResetMainRequests() {
     power_called = false;
     menu_called = false;
     data_manager_called = false;
+}
+
+// ---- Frame loop ----------------------------------------------------------------
+
+FrameClock::FrameClock() {
+    for (float& delta : lastDeltas) {
+        delta = START_DELTA;
+    }
+}
+
+float FrameClock::TicksToSeconds(OSTick now, OSTick previous) {
+    const s32 ticks = static_cast<s32>(now - previous);
+    return static_cast<float>(ticks) / static_cast<float>(OS_BUS_CLOCK / 4);
+}
+
+float FrameClock::Advance(float rawSeconds) {
+    float delta;
+    if (rawSeconds <= 0.0f) {
+        delta = lastDeltas[((lastDeltasIndex - 1) % 3 + 3) % 3];
+    } else {
+        delta = rawSeconds > MAX_DELTA ? MAX_DELTA : rawSeconds;
+    }
+    lastDeltas[lastDeltasIndex % 3] = delta;
+    ++lastDeltasIndex;
+    float sum = 0.0f;
+    for (float stored : lastDeltas) {
+        sum += stored;
+    }
+    return sum / 3.0f;
+}
+
+float FrameClock::GameDelta(float mean, bool isFixedFrameRate, float fixedFrameRate, float gameSpeedFactor) {
+    return (isFixedFrameRate ? fixedFrameRate : mean) * gameSpeedFactor;
 }

@@ -16,6 +16,8 @@ bool IsResetRequested();
 bool IsShutDownRequested();
 void ReturnToMenu();
 void ReturnToDataManager();
+// Any of the four requests that end the frame loop.
+bool AnyExitRequested();
 
 void ResetCallback();
 void PowerCallback();
@@ -29,3 +31,36 @@ ExitCode DecideExitCode(ExitCode homeButtonCode);
 
 // Clears the request flags (tests start every case from a fresh program).
 void ResetMainRequests();
+
+// The frame-time arithmetic of the loop: a ring of the last three deltas
+// (1/60 s at start), each cut to 0.1 s, a non-positive time reusing the
+// previous delta, and their mean.
+struct FrameClock {
+    static constexpr float START_DELTA = 1.0f / 60.0f;
+    static constexpr float MAX_DELTA = 0.1f;
+
+    FrameClock();
+    // Stores the frame's delta from the raw seconds since the previous frame
+    // and returns the mean of the last three.
+    float Advance(float rawSeconds);
+    // The seconds between two ticks, taken as a signed 32-bit difference.
+    static float TicksToSeconds(OSTick now, OSTick previous);
+    // The state machine's delta: the fixed frame time when fixed, else the
+    // mean, times the game-speed factor.
+    static float GameDelta(float mean, bool isFixedFrameRate, float fixedFrameRate, float gameSpeedFactor);
+
+    float lastDeltas[3];
+    int lastDeltasIndex = 0;
+};
+
+// How a run of the frame loop ended.
+enum MainRunResult {
+    MAINRUN_HANDED_BACK = 0,     // the console was restarted, turned off or left
+    MAINRUN_FRAMES_DONE = 1,     // the host's frame budget ran out
+    MAINRUN_PROGRAM_STOPPED = 2, // the main program shut itself down (unknown state)
+    MAINRUN_FATAL = 3,           // the console stopped with a fatal message
+};
+
+// The program's life on the console: start-up, the frame loop, shut-down and
+// the hand-off. maxFrames limits a headless run (-1: no limit).
+MainRunResult RunMain(int maxFrames);

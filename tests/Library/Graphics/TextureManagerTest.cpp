@@ -64,6 +64,13 @@ TEST_F(TextureManagerTest, FormatsTheDeviceLacksAreConvertedOrRefused) {
 }
 
 TEST_F(TextureManagerTest, RenderTargetsHoldTheirTexture) {
+    EXPECT_EQ(Graphics()->GetRenderTarget()->GetWidth(), 800);
+    ASSERT_TRUE(Graphics()->Init(nullptr));
+    // The back buffer is the device's screen and has no texture.
+    EXPECT_EQ(Graphics()->GetRenderTarget()->GetWidth(), 640);
+    EXPECT_EQ(Graphics()->GetRenderTarget()->GetHeight(), 456);
+    EXPECT_EQ(Graphics()->GetRenderTarget()->GetTexture(), nullptr);
+
     RenderTarget* target = new RenderTarget;
     EXPECT_EQ(target->GetWidth(), 800);
     EXPECT_EQ(target->GetHeight(), 600);

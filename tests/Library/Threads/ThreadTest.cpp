@@ -39,7 +39,7 @@ TEST_F(ThreadTest, ANeverStartedThreadIsDestroyedCleanly) {
 TEST_F(ThreadTest, SleepZeroOnlyYields) {
     const OSTime start = OSGetTime();
     Thread::Sleep(0);
-    EXPECT_EQ(OSGetTime(), start);
+    EXPECT_EQ(OSGetTime() - start, OS_YIELD_TICKS);
     Thread::Sleep(16);
-    EXPECT_EQ(OSGetTime() - start, OSMillisecondsToTicks(16));
+    EXPECT_EQ(OSGetTime() - start, OS_YIELD_TICKS + OSMillisecondsToTicks(16));
 }

@@ -113,3 +113,13 @@ TEST_F(RenderDeviceTest, CapabilitiesAndFormatsOfThisDevice) {
         EXPECT_FALSE(device.SupportsFormat(format)) << format;
     }
 }
+
+TEST_F(RenderDeviceTest, EachPresentedFrameIsAFrameOfTheGraphicsLog) {
+    device.Init();
+    const u32 first = HostGXGetFrame();
+    GXFlush();
+    device.Present();
+    EXPECT_EQ(HostGXGetFrame(), first + 1);
+    EXPECT_EQ(HostGXFrameCount(HOST_GX_GXFlush), 0);
+    EXPECT_EQ(HostGXFind(HOST_GX_GXFlush).back().frame, first);
+}
