@@ -154,9 +154,9 @@ bool ConvexHull::IsPointInside(const Vector2& point) const {
         return false;
     }
     // The first corner whose angle is not greater than the point's.
-    const auto it = std::lower_bound(
-        convexHull.begin() + 1, convexHull.end(), point,
-        [&o](const Vector2& corner, const Vector2& p) { return AngleLower(o, corner, p); });
+    const auto it =
+        std::lower_bound(convexHull.begin() + 1, convexHull.end(), point,
+                         [&o](const Vector2& corner, const Vector2& p) { return AngleLower(o, corner, p); });
     if (it == convexHull.end()) {
         return false;
     }

@@ -39,7 +39,8 @@ TEST(ConvexHullTest, GrahamScanKeepsTheCornersFromThePivotByDecreasingAngle) {
         {"pivot found later and swapped to the front",
          {{2, 2}, {0, 2}, {1, -1}, {2, 0}},
          {{1, -1}, {0, 2}, {2, 2}, {2, 0}}},
-        {"collinear with the pivot: only the farthest", {{0, 0}, {2, 0}, {2, 2}, {0, 2}, {1, 0}},
+        {"collinear with the pivot: only the farthest",
+         {{0, 0}, {2, 0}, {2, 2}, {0, 2}, {1, 0}},
          {{0, 0}, {0, 2}, {2, 2}, {2, 0}}},
         {"same lowest y: the first one is the pivot", {{5, 0}, {0, 0}, {2, 3}}, {{5, 0}, {0, 0}, {2, 3}}},
         {"points on one line", {{0, 0}, {1, 1}, {3, 3}, {2, 2}}, {{0, 0}, {3, 3}}},
@@ -88,9 +89,12 @@ TEST(ConvexHullTest, PointsStrictlyInsideOnly) {
         bool inside;
     };
     const Case cases[] = {
-        {{1, 2}, true},    {{8, 8}, false},   {{0, 5}, true},     {{-9, 1.05f}, true},
-        {{0, -1}, false},  // below the pivot
-        {{-11, 1}, false}, // beyond the first corner's angle
+        {{1, 2}, true},       // the inner input point
+        {{0, 5}, true},       // straight above the pivot
+        {{-9, 1.05f}, true},  // just inside the first edge
+        {{8, 8}, false},      // beyond the edge (0, 10)–(10, 1)
+        {{0, -1}, false},     // below the pivot
+        {{-11, 1}, false},    // beyond the first corner's angle
         {{-5, 5.5f}, false},  // on the edge (−10, 1)–(0, 10)
         {{0, 10}, false},     // a corner
     };
@@ -164,12 +168,12 @@ TEST(ConvexHullTest, PolarAngleComparisons) {
         bool lower, equal;
     };
     const Case cases[] = {
-        {{-1, 1}, {1, 1}, true, false},   // left before right
+        {{-1, 1}, {1, 1}, true, false},  // left before right
         {{1, 1}, {-1, 1}, false, false},
         {{-2, 1}, {-1, 1}, true, false},  // both left: the flatter first
         {{0, 1}, {1, 1}, true, false},    // vertical before right
         {{1, 1}, {0, 1}, false, false},
-        {{1, 2}, {1, 1}, true, false},    // both right: the steeper first
+        {{1, 2}, {1, 1}, true, false},  // both right: the steeper first
         {{2, 2}, {1, 1}, false, true},
         {{-2, 2}, {-1, 1}, false, true},
         {{0, 5}, {0, 1}, false, true},
@@ -244,10 +248,10 @@ TEST(Line2dTest, PointsOfTheLine) {
         Vector2 p1, p2;
     };
     const Case cases[] = {
-        {{0, 2, -4}, {0, 2}, {1, 2}},   // horizontal
-        {{2, 1, -4}, {0, 4}, {2, 0}},   // oblique: the axis crossings
-        {{1, -1, 0}, {0, 0}, {0, 0}},   // through the origin: both crossings there
-        {{2, 0, -6}, {3, 0}, {3, 1}},   // vertical
+        {{0, 2, -4}, {0, 2}, {1, 2}},  // horizontal
+        {{2, 1, -4}, {0, 4}, {2, 0}},  // oblique: the axis crossings
+        {{1, -1, 0}, {0, 0}, {0, 0}},  // through the origin: both crossings there
+        {{2, 0, -6}, {3, 0}, {3, 1}},  // vertical
     };
     for (const Case& c : cases) {
         Vector2 p1, p2;

@@ -65,9 +65,9 @@ TEST_F(SineTableTest, LookupsTruncateTowardZeroAndWrapThroughTwelveBits) {
         {-PI, 0},
         {0.0f, 2047},  // 2047.5 truncated: FasterSin of about −0.00077, just below 0
         {PI / 2.0f, 3071},
-        {PI + 1.5f * STEP, 0},        // index 4096 reads entry 0
-        {-PI - 0.5f * STEP, 0},       // −0.5 truncates to 0
-        {-PI - 1.5f * STEP, 4095},    // −1 keeps its low twelve bits
+        {PI + 1.5f * STEP, 0},      // index 4096 reads entry 0
+        {-PI - 0.5f * STEP, 0},     // −0.5 truncates to 0
+        {-PI - 1.5f * STEP, 4095},  // −1 keeps its low twelve bits
         {-PI + 4095.5f * STEP, 4095},
     };
     for (const Case& c : cases) {
