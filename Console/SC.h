@@ -15,4 +15,9 @@ constexpr u8 SC_LANG_SIMP_CHINESE = 7;
 constexpr u8 SC_LANG_TRAD_CHINESE = 8;
 constexpr u8 SC_LANG_KOREAN = 9;
 
+constexpr u8 SC_ASPECT_RATIO_4x3 = 0;
+constexpr u8 SC_ASPECT_RATIO_16x9 = 1;
+
 u8 SCGetLanguage();
+// The television's shape chosen in the console's settings.
+u8 SCGetAspectRatio();

@@ -6,7 +6,9 @@
 
 #include "Console/Host.h"
 #include "Console/OS.h"
+#include "Console/KPAD.h"
 #include "Library/Main/wii/HostOptions.h"
+#include "Library/Main/wii/WiiMain.h"
 
 int main(int argc, char** argv) {
     HostOptions options;
@@ -19,8 +21,30 @@ int main(int argc, char** argv) {
         std::fputs(GetHostUsage(), stdout);
         return 0;
     }
+    if (!HostGetConfig().controllerScript.empty()) {
+        std::string scriptError;
+        if (!HostLoadControllerScript(HostGetConfig().controllerScript, scriptError)) {
+            std::fprintf(stderr, "zorvello: %s\n", scriptError.c_str());
+            return HOST_EXIT_USAGE;
+        }
+    }
     OSReport("zorvello: disc %s, internal memory %s\n", HostGetConfig().discRoot.c_str(),
              HostGetConfig().nandRoot.c_str());
-    OSReport("zorvello: the frame loop is not part of this build yet\n");
+
+    const MainRunResult result = RunMain(options.frames);
+    switch (result) {
+        case MAINRUN_FRAMES_DONE:
+            OSReport("zorvello: ran the %d frames asked for\n", options.frames);
+            return HOST_EXIT_FRAMES_DONE;
+        case MAINRUN_PROGRAM_STOPPED:
+            OSReport("zorvello: the main program shut itself down; see the errors above\n");
+            return HOST_EXIT_PROGRAM_STOPPED;
+        case MAINRUN_FATAL:
+            OSReport("zorvello: the console stopped with a fatal error\n");
+            return HOST_EXIT_FATAL;
+        case MAINRUN_HANDED_BACK:
+            break;
+    }
+    OSReport("zorvello: the console was handed back (%s)\n", HostGetEndingName(HostGetEnding()));
     return GetHostExitStatus(HostGetEnding());
 }

@@ -372,6 +372,8 @@ struct MalformedCase {
     const char* warning;
 };
 
+void PrintTo(const MalformedCase& value, std::ostream* out) { *out << value.name; }
+
 class MalformedSettingsTest : public SerializerTest, public ::testing::WithParamInterface<MalformedCase> {};
 
 const MalformedCase MALFORMED[] = {

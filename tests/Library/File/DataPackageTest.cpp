@@ -238,6 +238,8 @@ struct BadPackage {
     const char* error;
 };
 
+void PrintTo(const BadPackage& value, std::ostream* out) { *out << value.name; }
+
 class BadPackageTest : public DataPackageTest, public ::testing::WithParamInterface<BadPackage> {};
 
 PackageWriter TwoMembers() {
@@ -296,6 +298,8 @@ struct DamagedMember {
     const char* name;
     PackageWriter (*build)();
 };
+
+void PrintTo(const DamagedMember& value, std::ostream* out) { *out << value.name; }
 
 class DamagedMemberTest : public DataPackageTest, public ::testing::WithParamInterface<DamagedMember> {};
 

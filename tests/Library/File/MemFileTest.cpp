@@ -145,6 +145,9 @@ struct LineCase {
     std::vector<std::string> lines;
 };
 
+// Named in test listings by its case name only.
+void PrintTo(const LineCase& lineCase, std::ostream* out) { *out << lineCase.name; }
+
 class TextLineTest : public HostTest, public ::testing::WithParamInterface<LineCase> {};
 
 const LineCase LINE_CASES[] = {

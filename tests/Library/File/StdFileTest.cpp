@@ -155,6 +155,8 @@ struct DriveCase {
     WiiMessage message;
 };
 
+void PrintTo(const DriveCase& value, std::ostream* out) { *out << "drive state " << value.state; }
+
 class DriveStateTest : public StdFileTest, public ::testing::WithParamInterface<DriveCase> {};
 
 // A drive condition during a read shows its message until the drive recovers,

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "Console/VI.h"
+#include "DiscTest.h"
+#include "Library/Base/Factory.h"
+#include "Library/Graphics/GraphicsManager.h"
+#include "Library/Graphics/wii/RenderDevice.h"
+#include "Library/Main/CommonSettings.h"
+#include "Library/Main/MainProgram.h"
+#include "Library/Main/wii/WiiMain.h"
+#include "Library/Sound/SoundEngine.h"
+
+namespace {
+
+// A state whose frames the test watches and steers.
+class LoopState : public GameState {
+public:
+    int OnMessage(int, void*) override { return 0; }
+    bool Init() override {
+        isInitialized = true;
+        return true;
+    }
+    bool Exit() override { return true; }
+    bool Update(float seconds) override {
+        updates.push_back(seconds);
+        if (onUpdate) {
+            onUpdate(static_cast<int>(updates.size()));
+        }
+        return true;
+    }
+    bool Render() override {
+        ++renders;
+        return true;
+    }
+    bool Render2d() override { return true; }
+    bool RenderDebug() override { return true; }
+    const char* GetClassName() override { return "LoopState"; }
+
+    static inline std::vector<float> updates;
+    static inline int renders = 0;
+    static inline std::function<void(int)> onUpdate;
+};
+
+FactoryRegister<GameState, LoopState> registerLoopState("LoopState");
+
+class MainLoopTest : public DiscTest {
+protected:
+    void SetUp() override {
+        DiscTest::SetUp();
+        ResetMainRequests();
+        LoopState::updates.clear();
+        LoopState::renders = 0;
+        LoopState::onUpdate = nullptr;
+        WriteConfig("LoopState");
+    }
+    void TearDown() override {
+        LoopState::onUpdate = nullptr;
+        ResetMainRequests();
+        DiscTest::TearDown();
+    }
+
+    void WriteConfig(const char* state) {
+        disc.Write("common/config.xml", std::string("<Config><Common><GameState name=\"") + state +
+                                            "\"/><CommonPath name=\"common\"/></Common><Wii/></Config>");
+    }
+
+    // Updates after the first Update(0) of the switch.
+    std::vector<float> FrameUpdates() const {
+        return std::vector<float>(LoopState::updates.begin() + 1, LoopState::updates.end());
+    }
+};
+
+}  // namespace
+
+TEST_F(MainLoopTest, RunsTheFramesAskedForInBothHalves) {
+    EXPECT_EQ(RunMain(6), MAINRUN_FRAMES_DONE);
+    EXPECT_EQ(LoopState::updates.size(), 7u);  // Update(0) at the switch, then one per frame
+    EXPECT_EQ(LoopState::renders, 12);         // anti-aliasing: two halves per frame
+    EXPECT_EQ(HostGetEnding(), HOST_ENDING_NONE);
+    EXPECT_TRUE(HostIsScreenBlack());  // shut-down blacks the screen
+    const std::string reports = Reports();
+    EXPECT_NE(reports.find("PERFORMANCE TIMER: Startup:"), std::string::npos);
+    EXPECT_EQ(reports.find("***WARNING: Startup time exceeds"), std::string::npos);
+}
+
+TEST_F(MainLoopTest, TheLimiterHoldsThirtyFramesASecond) {
+    RunMain(20);
+    const std::vector<float> updates = FrameUpdates();
+    ASSERT_GE(updates.size(), 10u);
+    // After the first frames the ring holds only paced frames.
+    EXPECT_NEAR(updates.back(), 1.0f / 30.0f, 0.001f);
+}
+
+TEST_F(MainLoopTest, FiftyHertzHoldsTwentyFive) {
+    HostGetConfig().videoMode = HOST_VIDEO_PAL;
+    RunMain(20);
+    EXPECT_NEAR(FrameUpdates().back(), 1.0f / 25.0f, 0.001f);
+}
+
+TEST_F(MainLoopTest, FixedFrameRateAndSpeedFactor) {
+    CommonSettings::Instance()->gameIsFixedFrameRate = true;
+    CommonSettings::Instance()->gameSpeedFactor = 2.0f;
+    RunMain(5);
+    for (float seconds : FrameUpdates()) {
+        EXPECT_FLOAT_EQ(seconds, 2.0f / 60.0f);
+    }
+}
+
+TEST_F(MainLoopTest, ResetDuringTheUpdateEndsTheSameFrame) {
+    LoopState::onUpdate = [](int update) {
+        if (update == 3) {
+            HostPressResetButton();
+        }
+    };
+    EXPECT_EQ(RunMain(50), MAINRUN_HANDED_BACK);
+    EXPECT_EQ(LoopState::updates.size(), 3u);
+    EXPECT_EQ(HostGetEnding(), HOST_ENDING_RESTART);
+    EXPECT_NE(Reports().find("ResetCallback\n"), std::string::npos);
+}
+
+TEST_F(MainLoopTest, DataManagerBeatsReset) {
+    LoopState::onUpdate = [](int update) {
+        if (update == 2) {
+            HostPressResetButton();
+            ReturnToDataManager();
+        }
+    };
+    RunMain(50);
+    EXPECT_EQ(HostGetEnding(), HOST_ENDING_DATA_MANAGER);
+    EXPECT_NE(Reports().find("OSReturnToDataManager\n"), std::string::npos);
+}
+
+TEST_F(MainLoopTest, ARequestBeforeTheUpdateSkipsIt) {
+    LoopState::onUpdate = [](int update) {
+        if (update == 2) {
+            ReturnToMenu();
+        }
+    };
+    RunMain(50);
+    EXPECT_EQ(LoopState::updates.size(), 2u);
+    EXPECT_EQ(HostGetEnding(), HOST_ENDING_RETURN_TO_MENU);
+}
+
+TEST_F(MainLoopTest, DimmingMutesAndRestoresOnlyWhatItDisabled) {
+    LoopState::onUpdate = [](int update) {
+        SoundEngine* sound = SoundEngine::Instance();
+        if (update == 3) {
+            HostSetScreenDimmed(true);
+        } else if (update == 4) {
+            EXPECT_FALSE(sound->isEnabled);
+            HostSetScreenDimmed(false);
+        } else if (update == 5) {
+            EXPECT_TRUE(sound->isEnabled);
+            sound->isEnabled = false;  // disabled by someone else
+            HostSetScreenDimmed(true);
+        } else if (update == 6) {
+            HostSetScreenDimmed(false);
+        } else if (update == 7) {
+            EXPECT_FALSE(sound->isEnabled);
+        }
+    };
+    RunMain(8);
+    EXPECT_EQ(LoopState::updates.size(), 9u);
+}
+
+TEST_F(MainLoopTest, UnknownStartStateEndsTheRun) {
+    WriteConfig("NoSuchState");
+    EXPECT_EQ(RunMain(50), MAINRUN_PROGRAM_STOPPED);
+    EXPECT_NE(Reports().find("***ERROR: MainProgram::SetGame Unknown GameState <NoSuchState>"), std::string::npos);
+    EXPECT_EQ(HostGetEnding(), HOST_ENDING_NONE);
+}
+
+TEST_F(MainLoopTest, FatalStopEndsTheRun) {
+    LoopState::onUpdate = [](int update) {
+        if (update == 2) {
+            OSFatal({255, 255, 255, 0}, {0, 0, 255, 0}, "drive failure");
+        }
+    };
+    EXPECT_EQ(RunMain(50), MAINRUN_FATAL);
+    EXPECT_EQ(LoopState::updates.size(), 2u);
+}
