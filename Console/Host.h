@@ -7,11 +7,13 @@
 
 #include "Console/Types.h"
 
+// The television's format.
 enum HostVideoMode {
     HOST_VIDEO_NTSC = 0,
     HOST_VIDEO_PAL = 1,
     HOST_VIDEO_MPAL = 2,
     HOST_VIDEO_EURGB60 = 3,
+    HOST_VIDEO_DEBUG = 4,  // a development unit's output, which the program does not support
 };
 
 // How the run ended; the executable turns this into its exit status.
@@ -28,10 +30,11 @@ struct HostConfig {
     std::string discRoot = "data/sample-disc";
     std::string nandRoot = "build/nand";
     u8 systemLanguage = 1;  // the console's language code (1 English ... 6 Dutch)
-    bool wideScreen = false;
+    bool wideScreen = false;  // the console's 16:9 setting
     HostVideoMode videoMode = HOST_VIDEO_NTSC;
-    bool progressiveScan = false;
-    bool componentCable = false;
+    bool euRgb60 = false;          // the console's setting for 60 Hz on a PAL television
+    bool progressiveScan = false;  // the console's progressive-scan setting
+    bool componentCable = false;   // a cable that carries progressive scan is attached
     std::string controllerScript;
     bool realTimeClock = false;  // virtual clock unless asked otherwise
 };

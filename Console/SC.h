@@ -18,6 +18,16 @@ constexpr u8 SC_LANG_KOREAN = 9;
 constexpr u8 SC_ASPECT_RATIO_4x3 = 0;
 constexpr u8 SC_ASPECT_RATIO_16x9 = 1;
 
+constexpr u8 SC_EURGB60_MODE_OFF = 0;
+constexpr u8 SC_EURGB60_MODE_ON = 1;
+
+constexpr u8 SC_PROGRESSIVE_MODE_OFF = 0;
+constexpr u8 SC_PROGRESSIVE_MODE_ON = 1;
+
 u8 SCGetLanguage();
 // The television's shape chosen in the console's settings.
 u8 SCGetAspectRatio();
+// Whether a PAL television is to be driven at 60 Hz.
+u8 SCGetEuRgb60Mode();
+// Whether progressive scan was chosen.
+u8 SCGetProgressiveMode();

@@ -3,14 +3,12 @@
 // size, format and mip levels, and the name it was loaded under. Reference
 // counted; every texture is known to the TextureManager until its last
 // reference goes.
-//
-// What is here is what render states, materials and render targets need;
-// filling, locking and the conversion to the device's order come with the
-// texture manager's loading.
 
 #include "Library/Base/String.h"
 #include "Library/Graphics/ImageFormat.h"
+#include "Library/Math/IVector2.h"
 #include "Library/SmartPtr/ReferencedObject.h"
+#include "Library/Util/Rect.h"
 
 class Image;
 
@@ -20,6 +18,20 @@ public:
     Texture(void* handle, int width, int height, ImageFormat format, int mipLevels, bool useAlpha);
     // Leaves the manager's list and destroys the device texture.
     ~Texture() override;
+
+    // Uploads the image's pixels (or a source rectangle of them; width below
+    // 1: the whole image) into one mip level at the target position, in the
+    // device's tiled order. An 8-bit image hands its palette to the device
+    // with level 0.
+    void Fill(Image* image, int level, IRect sourceRect, IVector2 target);
+    // A new image with the same pixels in the device's tiled order; null when
+    // the image is packed already, or when its format or size has no tiling
+    // of whole tiles (the caller then uses the plain rows).
+    static Image* ConvertNative(Image* image);
+    // An image over the locked level (an empty rectangle: the whole level),
+    // or null when the texture is locked already or has no such level.
+    Image* Lock(IRect rect, LockFlag flag, int level);
+    void Unlock();
 
     // Compares the name without regard to case.
     bool HasName(const String& other) const { return name.CompareNoCase(other) == 0; }
@@ -35,6 +47,7 @@ public:
     int GetHeight() const { return height; }
     ImageFormat GetFormat() const { return format; }
     int GetMipLevels() const { return mipLevels; }
+    bool IsLocked() const { return lockedImage != nullptr; }
 
 private:
     friend class TextureManager;

@@ -2,8 +2,9 @@
 
 #include <cstring>
 
-#include "Console/SC.h"
 #include "Library/Base/FreeVector.h"
+#include "Library/Graphics/GraphicsManager.h"
+#include "Library/Graphics/wii/RenderDevice.h"
 #include "Library/Xml/XmlNode.h"
 #include "Library/Xml/XmlParser.h"
 
@@ -59,7 +60,9 @@ void CommonSettings::Serialize(Serializer* serializer, const char* name) {
 }
 
 TAspectRatio CommonSettings::GetAspectRatio() {
-    return SCGetAspectRatio() == SC_ASPECT_RATIO_16x9 ? EAspectRatio16x9 : EAspectRatio4x3;
+    const RenderDevice* device =
+        GraphicsManager::HasInstance() ? GraphicsManager::Instance()->GetRenderDevice() : nullptr;
+    return device && device->IsWideScreen() ? EAspectRatio16x9 : EAspectRatio4x3;
 }
 
 float CommonSettings::GetAspectRatioStretchFactor() {

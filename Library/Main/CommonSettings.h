@@ -42,7 +42,8 @@ public:
 
     void Serialize(Serializer* serializer, const char* name) override;
 
-    // The display's shape, as the console's settings give it.
+    // The display's shape: the render device's wide-screen mode (4:3 before
+    // the device has started).
     static TAspectRatio GetAspectRatio();
     // 4/3 on a 16:9 display, else 1: the horizontal widening of 2D layouts.
     static float GetAspectRatioStretchFactor();

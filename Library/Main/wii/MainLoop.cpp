@@ -56,6 +56,9 @@ void ShutDown() {
     HomeButton::Instance()->Exit();
     MainProgram::Instance()->Exit();
     ErrorScreen::Instance()->Exit();
+    if (const RenderDevice* device = GraphicsManager::Instance()->GetRenderDevice()) {
+        OSReport("Frames presented: %llu\n", static_cast<unsigned long long>(device->GetCurrentFrame()));
+    }
     GraphicsManager::Instance()->Exit();
     WiiInput::Instance()->Exit();
     InputController::Instance()->Exit();

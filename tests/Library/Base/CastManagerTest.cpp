@@ -10,6 +10,8 @@
 #include "Library/Debug/Debug.h"
 #include "Library/Debug/DebugDisplay.h"
 #include "Library/GameElements/GameElement.h"
+#include "Library/Graphics/GraphicsManager.h"
+#include "Library/Graphics/wii/RenderDevice.h"
 #include "Library/Main/CommonSettings.h"
 #include "Library/Main/MainCallbacks.h"
 #include "Library/Sound/SoundEngine.h"
@@ -74,6 +76,11 @@ std::string LampBlock(const char* name, float brightness, const char* marker = "
 
 class CastManagerTest : public DiscTest {
 protected:
+    // The console's setting as the render device reads it at start-up.
+    static void SetWideScreen(bool wide) {
+        HostGetConfig().wideScreen = wide;
+        GraphicsManager::Instance()->GetRenderDevice()->InitWideScreen();
+    }
     void SetUp() override {
         DiscTest::SetUp();
         TestLamp::alive = 0;
@@ -155,7 +162,7 @@ TEST_F(CastManagerTest, WideScreenCastsReadTheSixteenByNineVariant) {
         {"<CP>\\settings\\Menu.cfg", true, true, "<CP>\\settings\\Menu.cfg"},
     };
     for (const Case& c : cases) {
-        HostGetConfig().wideScreen = c.wideScreen;
+        SetWideScreen(c.wideScreen);
         const Cast cast("c", c.path, Cast::GROUP_GAMESTATE, c.autoRatio);
         EXPECT_STREQ(cast.GetPath(), c.expected) << c.path << " " << c.autoRatio << c.wideScreen;
     }
@@ -168,13 +175,13 @@ TEST_F(CastManagerTest, WideScreenCastsReadTheSixteenByNineVariant) {
     Gauge plainGauge;
     wide->AddMember(&wideGauge, "Gauge", false);
     plain->AddMember(&plainGauge, "Gauge", false);
-    HostGetConfig().wideScreen = true;
+    SetWideScreen(true);
     Manager()->LoadSettings(wide, nullptr);
     Manager()->LoadSettings(plain, nullptr);
     EXPECT_FLOAT_EQ(wideGauge.fadeTime, 2.0f);
     EXPECT_FLOAT_EQ(plainGauge.fadeTime, 1.0f);
     // Decided on every load: back in 4:3 the same cast reads the plain file.
-    HostGetConfig().wideScreen = false;
+    SetWideScreen(false);
     Manager()->LoadSettings(wide, nullptr);
     EXPECT_FLOAT_EQ(wideGauge.fadeTime, 1.0f);
 }

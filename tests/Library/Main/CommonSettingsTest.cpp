@@ -6,6 +6,7 @@
 #include "Library/Base/AsciiSerializer.h"
 #include "Library/Debug/Debug.h"
 #include "Library/File/MemFile.h"
+#include "Library/Graphics/GraphicsManager.h"
 #include "Library/Main/CommonSettings.h"
 
 namespace {
@@ -171,12 +172,23 @@ TEST_F(CommonSettingsTest, SettingsSectionReadsItsKeysAndNothingElse) {
     EXPECT_EQ(Settings()->screenWidth, 1024);
 }
 
-TEST_F(CommonSettingsTest, AspectRatioFollowsTheConsoleSetting) {
+TEST_F(CommonSettingsTest, AspectRatioFollowsTheRenderDevice) {
+    HostGetConfig().wideScreen = true;
+    // Before the device has started it knows no setting.
+    EXPECT_EQ(CommonSettings::GetAspectRatio(), EAspectRatio4x3);
+    ReleaseSingletons();
+
     HostGetConfig().wideScreen = false;
+    ASSERT_TRUE(GraphicsManager::Instance()->Init(nullptr));
     EXPECT_EQ(CommonSettings::GetAspectRatio(), EAspectRatio4x3);
     EXPECT_EQ(CommonSettings::GetAspectRatioStretchFactor(), 1.0f);
     EXPECT_EQ(CommonSettings::GetAspectRatioHudOffset(), 0.0f);
+    // The device keeps what it read at start-up.
     HostGetConfig().wideScreen = true;
+    EXPECT_EQ(CommonSettings::GetAspectRatio(), EAspectRatio4x3);
+    ReleaseSingletons();
+
+    ASSERT_TRUE(GraphicsManager::Instance()->Init(nullptr));
     EXPECT_EQ(CommonSettings::GetAspectRatio(), EAspectRatio16x9);
     EXPECT_EQ(CommonSettings::GetAspectRatioStretchFactor(), 4.0f / 3.0f);
     EXPECT_EQ(CommonSettings::GetAspectRatioHudOffset(), 55.0f);
