@@ -163,3 +163,205 @@ TEST_F(GXTest, DataCacheFlushesAreCounted) {
     HostReset();
     EXPECT_EQ(HostDCGetFlushCount(), 0);
 }
+
+namespace {
+
+// Position and colour indexed by 16 bits, the first texture coordinate by 8.
+void DeclarePositionColorTexture() {
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_INDEX16);
+    GXSetVtxDesc(GX_VA_CLR0, GX_INDEX16);
+    GXSetVtxDesc(GX_VA_TEX0, GX_INDEX8);
+}
+
+}  // namespace
+
+TEST_F(GXTest, ImmediateDrawsKeepTheirIndexBytesInTheProcessorsOrder) {
+    DeclarePositionColorTexture();
+    GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3);
+    for (u16 v = 0; v < 3; ++v) {
+        GXPosition1x16(static_cast<u16>(0x100 + v));
+        GXColor1x16(static_cast<u16>(0x200 + v));
+        GXTexCoord1x8(static_cast<u8>(v));
+    }
+    GXEnd();
+    ASSERT_EQ(HostGXGetDraws().size(), 1u);
+    const HostGXDraw& draw = HostGXGetDraws().front();
+    EXPECT_EQ(draw.primitive, GX_TRIANGLES);
+    EXPECT_FALSE(draw.fromDisplayList);
+    ASSERT_EQ(draw.attributes.size(), 3u);
+    EXPECT_EQ(draw.attributes[0].first, GX_VA_POS);
+    EXPECT_EQ(draw.attributes[2].second, GX_INDEX8);
+    EXPECT_EQ(draw.data.size(), 15u);
+    EXPECT_EQ(draw.data[0], 0x01);  // big-endian, as the FIFO carries them
+    const std::vector<std::vector<u32>> vertices = HostGXDecodeDraw(draw);
+    ASSERT_EQ(vertices.size(), 3u);
+    EXPECT_EQ(vertices[2], (std::vector<u32>{0x102, 0x202, 2}));
+    EXPECT_EQ(Reports(), "");
+
+    // Too few bytes for the declared vertices is reported, and the draw does not decode.
+    GXBegin(GX_TRIANGLESTRIP, GX_VTXFMT0, 4);
+    GXPosition1x16(1);
+    GXEnd();
+    EXPECT_NE(Reports().find("a draw of 4 vertices wrote 2 bytes where the vertex descriptor asks for 20"),
+              std::string::npos);
+    EXPECT_TRUE(HostGXDecodeDraw(HostGXGetDraws().back()).empty());
+
+    GXPosition1x16(1);
+    GXEnd();
+    const std::string reports = Reports();
+    EXPECT_NE(reports.find("GXPosition1x16 outside GXBegin and GXEnd"), std::string::npos);
+    EXPECT_NE(reports.find("GXEnd without GXBegin"), std::string::npos);
+}
+
+TEST_F(GXTest, DisplayListsAreReadCommandByCommand) {
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_INDEX16);
+    GXSetVtxDesc(GX_VA_NRM, GX_INDEX16);
+    // Two draws and the padding: a triangle, then a line, then NOPs to 32 bytes.
+    std::vector<u8> list = {0x90, 0x00, 0x03, 0, 1, 0, 1, 0, 2, 0, 2, 0, 3, 0, 3,
+                            0xA8, 0x00, 0x02, 0, 7, 0, 7, 0, 8, 0, 8};
+    list.resize(32, GX_NOP);
+    GXCallDisplayList(list.data(), static_cast<u32>(list.size()));
+    ASSERT_EQ(HostGXGetDraws().size(), 2u);
+    EXPECT_TRUE(HostGXGetDraws()[0].fromDisplayList);
+    EXPECT_EQ(HostGXDecodeDraw(HostGXGetDraws()[0])[1], (std::vector<u32>{2, 2}));
+    EXPECT_EQ(HostGXGetDraws()[1].primitive, GX_LINES);
+    EXPECT_EQ(HostGXDecodeDraw(HostGXGetDraws()[1])[1], (std::vector<u32>{8, 8}));
+    EXPECT_EQ(Reports(), "");
+
+    struct BadList {
+        const char* name;
+        std::vector<u8> bytes;
+        const char* report;
+    };
+    const BadList cases[] = {
+        {"cut in the header", {0x90, 0x00}, "ends inside the draw command"},
+        {"cut in the vertices", {0x90, 0x00, 0x03, 0, 1, 0, 1}, "ends inside a draw of 3 vertices"},
+        {"not a draw", {0x00, 0x61, 0x00}, "command 0x61 at byte 1 is not a draw"},
+    };
+    for (const BadList& c : cases) {
+        HostGXClearDraws();
+        GXCallDisplayList(c.bytes.data(), static_cast<u32>(c.bytes.size()));
+        EXPECT_TRUE(HostGXGetDraws().empty()) << c.name;
+        EXPECT_NE(Reports().find(c.report), std::string::npos) << c.name;
+    }
+}
+
+TEST_F(GXTest, RegistersKeepWhatTheCallsSet) {
+    GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_RASC, GX_CC_TEXC, GX_CC_ZERO);
+    GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_SUB, GX_TB_SUBHALF, GX_CS_SCALE_2, GX_TRUE, GX_TEVPREV);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+    GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
+    GXSetZMode(GX_TRUE, GX_LESS, GX_FALSE);
+    GXSetAlphaCompare(GX_GREATER, 7, GX_AOP_OR, GX_GREATER, 7);
+    GXSetCopyClear({1, 2, 3, 4}, 0x12345678);
+    const f32 rows[3][4] = {{1, 0, 0, 5}, {0, 1, 0, 6}, {0, 0, 1, 7}};
+    GXLoadPosMtxImm(rows, 3);
+    GXLoadTexMtxImm(rows, GX_TEXMTX0 + 3, GX_MTX2x4);
+    GXLoadTexMtxImm(rows, 31, GX_MTX2x4);  // between two slots
+    GXLightObj light;
+    GXInitLightColor(&light, {9, 8, 7, 6});
+    GXInitLightPos(&light, 1.0f, 2.0f, 3.0f);
+    GXLoadLightObjImm(&light, GX_LIGHT0 << 2);
+    GXSetChanCtrl(GX_COLOR0A0, GX_TRUE, GX_SRC_REG, GX_SRC_VTX, 4, GX_DF_CLAMP, GX_AF_NONE);
+    GXSetTevOrder(static_cast<GXTevStageID>(16), GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+
+    const HostGXState& r = HostGXGetState();
+    EXPECT_EQ(r.tevStages[0].colorIn[1], static_cast<u32>(GX_CC_RASC));
+    EXPECT_EQ(r.tevStages[0].colorOp, static_cast<u32>(GX_TEV_SUB));
+    EXPECT_EQ(r.tevStages[0].colorScale, static_cast<u32>(GX_CS_SCALE_2));
+    EXPECT_EQ(r.tevStages[0].channel, static_cast<u32>(GX_COLOR0A0));
+    EXPECT_EQ(r.blendMode, static_cast<u32>(GX_BM_BLEND));
+    EXPECT_EQ(r.zFunction, static_cast<u32>(GX_LESS));
+    EXPECT_EQ(r.zUpdate, GX_FALSE);
+    EXPECT_EQ(r.alphaReference1, 7);
+    EXPECT_EQ(r.clearDepth, 0x345678u);  // 24 bits of depth
+    EXPECT_EQ(r.posMatrices[1][2][3], 7.0f);
+    EXPECT_EQ(r.texMatrices[1][1][3], 6.0f);
+    EXPECT_EQ(r.texMatrices[1][2][3], 0.0f);  // a 2 x 4 matrix has two rows
+    EXPECT_EQ(r.lights[2].position[1], 2.0f);
+    EXPECT_EQ(r.lights[2].color.r, 9);
+    EXPECT_EQ(r.channels[0].lightMask, 4u);
+    const std::string reports = Reports();
+    EXPECT_NE(reports.find("31 is not a texture matrix"), std::string::npos);
+    EXPECT_NE(reports.find("GXSetTevOrder for stage 16"), std::string::npos);
+
+    // GXInit starts the registers over; the log stays.
+    unsigned char fifo[64];
+    GXFifoObj* object = GXInit(fifo, sizeof(fifo));
+    EXPECT_EQ(object, GXGetCPUFifo());
+    EXPECT_EQ(HostGXGetState().blendMode, static_cast<u32>(GX_BM_NONE));
+    EXPECT_FALSE(HostGXGetLog().empty());
+}
+
+TEST_F(GXTest, CopiesOutOfTheFrameBufferAreKeptWithTheirSetUp) {
+    std::vector<u8> xfb(640 * 8 * 2);
+    GXSetDispCopySrc(0, 2, 640, 228);
+    EXPECT_EQ(GXSetDispCopyYScale(GXGetYScaleFactor(456, 542)), 271u);
+    GXSetCopyClamp(GX_CLAMP_BOTTOM);
+    GXSetColorUpdate(GX_FALSE);
+    GXCopyDisp(xfb.data() + 64, GX_TRUE);
+    GXSetTexCopySrc(0, 0, 64, 32);
+    GXSetTexCopyDst(32, 16, GX_TF_RGBA8, GX_TRUE);
+    GXCopyTex(xfb.data(), GX_FALSE);
+    ASSERT_EQ(HostGXGetCopies().size(), 2u);
+    const HostGXCopy& display = HostGXGetCopies()[0];
+    EXPECT_FALSE(display.toTexture);
+    EXPECT_EQ(display.destination, xfb.data() + 64);
+    EXPECT_EQ(display.source[1], 2);
+    EXPECT_EQ(display.source[3], 228);
+    EXPECT_EQ(display.clamp, static_cast<u32>(GX_CLAMP_BOTTOM));
+    EXPECT_EQ(display.colorUpdate, GX_FALSE);
+    EXPECT_EQ(display.clear, GX_TRUE);
+    const HostGXCopy& texture = HostGXGetCopies()[1];
+    EXPECT_TRUE(texture.toTexture);
+    EXPECT_EQ(texture.width, 32);
+    EXPECT_EQ(texture.mipmap, GX_TRUE);
+}
+
+TEST_F(GXTest, DrawSyncTokensCanLagOnTheClock) {
+    GXSetDrawSync(5);
+    EXPECT_EQ(GXReadDrawSync(), 5);
+    HostGXSetDrawSyncLag(OS_YIELD_TICKS * 3);
+    GXSetDrawSync(6);
+    GXSetDrawSync(7);
+    EXPECT_EQ(GXReadDrawSync(), 5);
+    int yields = 0;
+    while (GXReadDrawSync() != 7) {
+        OSYieldThread();
+        ++yields;
+    }
+    EXPECT_EQ(yields, 3);
+    // Only 16 bits travel.
+    HostGXSetDrawSyncLag(0);
+    GXSetDrawSync(static_cast<u16>(0x10002));
+    EXPECT_EQ(GXReadDrawSync(), 2);
+}
+
+namespace {
+
+int breakPoints = 0;
+void CountBreakPoint() { ++breakPoints; }
+
+}  // namespace
+
+TEST_F(GXTest, TheBreakPointIsReachedAtTheWritePosition) {
+    std::vector<u8> fifo(1024);
+    GXInit(fifo.data(), static_cast<u32>(fifo.size()));
+    GXFlush();
+    void* read = nullptr;
+    void* write = nullptr;
+    GXGetFifoPtrs(GXGetCPUFifo(), &read, &write);
+    EXPECT_EQ(read, write);
+    EXPECT_GT(static_cast<u8*>(write), fifo.data());
+    breakPoints = 0;
+    GXSetBreakPtCallback(CountBreakPoint);
+    GXEnableBreakPt(write);
+    EXPECT_EQ(breakPoints, 1);
+    EXPECT_EQ(HostGXGetState().breakPoint, write);
+    HostGXSetPixMetric(1, 2, 3, 4, 500, 6);
+    u32 colorIn = 0;
+    GXReadPixMetric(nullptr, nullptr, nullptr, nullptr, &colorIn, nullptr);
+    EXPECT_EQ(colorIn, 500u);
+}

@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "Console/GX.h"
 #include "Console/VI.h"
 #include "DiscTest.h"
 #include "Library/Base/Factory.h"
@@ -84,6 +85,21 @@ TEST_F(MainLoopTest, RunsTheFramesAskedForInBothHalves) {
     const std::string reports = Reports();
     EXPECT_NE(reports.find("PERFORMANCE TIMER: Startup:"), std::string::npos);
     EXPECT_EQ(reports.find("***WARNING: Startup time exceeds"), std::string::npos);
+}
+
+TEST_F(MainLoopTest, EveryFrameIsPresentedThroughTheDevice) {
+    RunMain(4);
+    EXPECT_NE(Reports().find("Frames presented: 4\n"), std::string::npos);
+    // Each frame: the top half, the bottom half 228 lines down, and the two lines in between.
+    const std::deque<HostGXCopy>& copies = HostGXGetCopies();
+    ASSERT_EQ(copies.size(), 1u + 4u * 3u);
+    EXPECT_EQ(static_cast<const unsigned char*>(copies[2].destination) -
+                  static_cast<const unsigned char*>(copies[1].destination),
+              640 * 2 * 228);
+    // The frame buffers take turns on screen.
+    EXPECT_EQ(copies[1].destination, copies[7].destination);
+    EXPECT_NE(copies[1].destination, copies[4].destination);
+    EXPECT_FALSE(HostGXGetDraws().size() > 0);  // the state draws nothing itself
 }
 
 TEST_F(MainLoopTest, TheLimiterHoldsThirtyFramesASecond) {
