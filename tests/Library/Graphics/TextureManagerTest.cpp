@@ -459,3 +459,17 @@ TEST_F(TextureLoadTest, FillConvertsAndHandsOverThePalette) {
     EXPECT_EQ(Textures()->Create(static_cast<Image*>(nullptr)), nullptr);
     EXPECT_EQ(Textures()->Create(std::vector<Image*>()), nullptr);
 }
+
+TEST_F(TextureLoadTest, TheSampleDiscCarriesThePlaceholder) {
+    HostGetConfig().discRoot = ZORVELLO_SAMPLE_DISC;
+    Texture* placeholder = Textures()->Load("<CP>/textures/not_on_the_disc.tga", 1);
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_EQ(Reports().find("a checker stands in"), std::string::npos);
+    EXPECT_EQ(placeholder->GetWidth(), 32);
+    EXPECT_EQ(placeholder->GetHeight(), 32);
+    // Magenta and black squares of 8 pixels.
+    EXPECT_EQ(Texel(placeholder, 0, 32, 0, 0), (std::vector<int>{0xFF, 0xFF, 0, 0xFF}));
+    EXPECT_EQ(Texel(placeholder, 0, 32, 8, 0), (std::vector<int>{0xFF, 0, 0, 0}));
+    EXPECT_EQ(Texel(placeholder, 0, 32, 8, 8), (std::vector<int>{0xFF, 0xFF, 0, 0xFF}));
+    placeholder->Release();
+}

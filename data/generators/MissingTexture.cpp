@@ -1,0 +1,39 @@
+// Writes the placeholder texture of the sample disc: the picture the texture
+// manager hands out for a texture file that cannot be loaded. A 32 x 32 opaque
+// checker of magenta and black, 8 pixels a square, as a run-length TGA.
+//
+// Usage: make_missing_texture <output path>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "tests/support/ImageWriters.h"
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <output path>\n", argv[0]);
+        return 2;
+    }
+    constexpr int SIDE = 32;
+    constexpr int SQUARE = 8;
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < SIDE; ++y) {
+        for (int x = 0; x < SIDE; ++x) {
+            const bool magenta = ((x / SQUARE) + (y / SQUARE)) % 2 == 0;
+            pixels.push_back(magenta ? 0xFFFF00FFu : 0xFF000000u);
+        }
+    }
+    const std::vector<uint8_t> file = TgaFile::TrueColor(SIDE, SIDE, pixels, 32, true, true).Build();
+    const std::filesystem::path path(argv[1]);
+    std::error_code error;
+    std::filesystem::create_directories(path.parent_path(), error);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    if (!out) {
+        std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[1]);
+        return 1;
+    }
+    return 0;
+}
