@@ -372,6 +372,38 @@ TEST_F(FontTest, TheDescriptionCanReplaceTheCharacterSet) {
     EXPECT_EQ(font.FindCharDefinition('A'), nullptr);
 }
 
+TEST_F(FontTest, ADamagedDescriptionKeepsWhatItCannotRead) {
+    WriteSheet(TestSheet());
+    std::string info = "spacingX wide\nSECTION\nproportionalNumbers\n";
+    const char garbage[] = "\x00\xFF\x01\x7F garbage\n";
+    info += std::string(garbage, sizeof(garbage) - 1);
+    info += "SECTION kerning\nABC 2\nAB\n" + std::string(400, 'k') + " 1\n";  // the section never ends
+    disc.Write(INFO_FILE, info);
+    Font font;
+    ASSERT_TRUE(font.Create(SHEET, CHARSET));
+    const std::string log = Reports();
+    EXPECT_TRUE(Contains(log, "***ERROR: Section defined without name\n"));
+    EXPECT_TRUE(Contains(log, "***ERROR: Illegal Kerning Information: <AB>\n"));
+    EXPECT_FLOAT_EQ(font.spacingX, 0.0f);           // a word where a number belongs reads as 0
+    EXPECT_FALSE(font.proportionalNumbers);        // a key without its value reads as 0
+    EXPECT_FLOAT_EQ(font.GetKerning("ABC"), 2.0f);  // longer keys are kept as written
+    EXPECT_FLOAT_EQ(font.GetKerning("AB"), 0.0f);
+    // The overlong line was stored as two lines: a lone token, then a pair.
+    EXPECT_EQ(font.kerningInfo.size(), 2u);
+    EXPECT_FLOAT_EQ(font.GetCharWidth('A', true), 3.0f);
+}
+
+TEST_F(FontTest, ASheetWithoutInkGivesNoFont) {
+    GlyphSheet blank(4);
+    blank.Pad(16);
+    WriteSheet(blank);
+    Font font;
+    EXPECT_FALSE(font.Create(SHEET, CHARSET));
+    EXPECT_TRUE(Contains(Reports(), "***ERROR: Font::CreateTexturePage - no glyphs found in test.tga\n"));
+    EXPECT_EQ(font.GetTexture(), nullptr);
+    EXPECT_EQ(font.FindCharDefinition('A'), nullptr);
+}
+
 TEST_F(FontTest, AMissingSheetLeavesAnEmptyFont) {
     Font font;
     EXPECT_FALSE(font.Create(SHEET, CHARSET));

@@ -222,6 +222,15 @@ TEST_F(TextManagerTest, OverlongLinesAreCutWithAWarning) {
     EXPECT_EQ(TextManager::ParseString(line.c_str()).Length(), TextManager::MAX_LINE_LENGTH);
 }
 
+TEST_F(TextManagerTest, AZeroByteEndsTheLineItStandsIn) {
+    const char bytes[] = "40;ab\0cd;x\r\n41;\"open\r\n42;next\r\n";
+    disc.Write("common/zero.csv", std::string(bytes, sizeof(bytes) - 1));
+    ASSERT_TRUE(Texts()->AddTextFile("<CP>\\zero.csv"));
+    EXPECT_EQ(Text(40), "ab");
+    EXPECT_EQ(Text(41), "open");  // a quote left open ends with its line
+    EXPECT_EQ(Text(42), "next");
+}
+
 TEST_F(TextManagerTest, NumbersOutsideTheIntRangeAreNoEntries) {
     disc.Write("common/range.csv", "99999999999;too big\r\n-99999999999;too small\r\n30;fine\r\n");
     ASSERT_TRUE(Texts()->AddTextFile("<CP>\\range.csv"));
