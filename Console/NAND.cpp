@@ -979,7 +979,7 @@ s32 NANDChangeDir(const char* path) {
         currentDir += name;
     }
     if (currentDir.empty()) {
-        currentDir = "/";
+        currentDir.assign(1, '/');  // not = "/": it trips a false -Wrestrict in optimised builds
     }
     return NAND_RESULT_OK;
 }

@@ -2,10 +2,13 @@
 // The console's system messages on a black screen, shown when the disc drive
 // or the internal memory fails.
 //
-// Least version for the file layer: the drawing with the console's ROM font
-// and the message table come with the error screen itself. Until then a frame
-// of a message is recorded (which message, how many frames), pending reset and
+// Least version for the file layer and the text tables: the drawing with the
+// console's ROM font comes with the error screen itself. Until then a frame of
+// a message is recorded (which message, how many frames), pending reset and
 // power requests act as they do on the console, and Die stops the console.
+// The message table holds the English and German texts (the game language is
+// always one of them); the other four languages answer in English until their
+// columns are written.
 
 #include "Library/Base/Singleton.h"
 
@@ -27,6 +30,17 @@ enum WiiMessage {
     WIIMSG_COUNT = 13,
     WIIMSG_END = 14,
 };
+
+// Longest message text in characters, without the terminator.
+constexpr int WIIMSG_MAX_LENGTH = 1023;
+
+// True when the message is 1 to 13 and the part is 0 (text), 1 or 2 (the two
+// choices), whether or not the entry holds that part.
+bool HasWiiMessage(WiiMessage message, int part);
+// The part in the game language into `out` (room for WIIMSG_MAX_LENGTH + 1
+// characters), with the game's title or the save's block count filled in
+// where the text asks for them. False for a part the message does not have.
+bool GetWiiMessage(WiiMessage message, int part, char16_t* out);
 
 class ErrorScreen : public Singleton<ErrorScreen> {
 public:

@@ -2,14 +2,14 @@
 // manager hands out for a texture file that cannot be loaded. A 32 x 32 opaque
 // checker of magenta and black, 8 pixels a square, as a run-length TGA.
 //
-// Usage: make_missing_texture <output path>
+// Usage: make_missing_texture OUTPUT.tga
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
-#include "tests/support/ImageWriters.h"
+#include "ImageWriters.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
