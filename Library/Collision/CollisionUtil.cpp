@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "Library/Graphics/GraphicsManager.h"
+#include "Library/Graphics/RenderTarget.h"
 #include "Library/Math/Matrix4.h"
 #include "Library/Math/MathUtil.h"
 #include "Library/Math/Plane.h"
@@ -21,6 +23,14 @@ float ViewSlope(float pixel, int size, float projectionScale) {
 }
 
 }  // namespace
+
+Ray CollisionUtil::CreatePickingRay(const Vector2& screenPosition, float maxDistance) {
+    const GraphicsManager* graphics = GraphicsManager::Instance();
+    const RenderTarget* target = graphics->GetRenderTarget();
+    return CreatePickingRay(screenPosition, maxDistance, graphics->GetMatrix(MATRIXSTACK_PROJECTION),
+                            graphics->GetMatrix(MATRIXSTACK_VIEW), target ? target->GetWidth() : 0,
+                            target ? target->GetHeight() : 0);
+}
 
 Ray CollisionUtil::CreatePickingRay(const Vector2& screenPosition, float maxDistance, const Matrix4& projection,
                                     const Matrix4& view, int width, int height) {

@@ -12,10 +12,10 @@ class Vector3;
 
 class CollisionUtil {
 public:
-    // The world ray through a pixel of a width × height target (y down) from
-    // the camera of view and projection, maxDistance long. Its form over the
-    // graphics manager's current matrices, CreatePickingRay(const Vector2&, float),
-    // is left out until the manager has matrix stacks (GetMatrix).
+    // The world ray through a pixel of the current render target (y down) from
+    // the graphics manager's current view and projection, maxDistance long.
+    static Ray CreatePickingRay(const Vector2& screenPosition, float maxDistance);
+    // The same through a pixel of a width × height target from the camera of view and projection.
     static Ray CreatePickingRay(const Vector2& screenPosition, float maxDistance, const Matrix4& projection,
                                 const Matrix4& view, int width, int height);
 

@@ -125,8 +125,7 @@ bool Font::Create(const char* fileName, const char* /*extra*/, const char* chars
 
     FileSystem* files = FileSystem::Instance();
     if (files->FileExists(cacheFile) && files->FileExists(ImageReader::Instance()->GetDataPath(pageFile))) {
-        // The cached page is loaded with TextureManager::Load(pageFile, 1) and set with SetPage
-        // once textures load by name; until then a font read from its cache has no page.
+        SetPage(TextureManager::Instance()->Load(pageFile.CStr(), 1));
         std::vector<CharDefinition> glyphs;
         const FontDataResult result = ReadFontData(cacheFile, glyphs);
         if (result == FONTDATA_OK) {
@@ -389,8 +388,7 @@ bool Font::CreateTexturePage(const Image* sheet, std::vector<CharDefinition>& gl
               filename.CStr());
         return false;
     }
-    // The page's pixels go up with Texture::Fill(page, 0, whole image, 0 0) once textures can
-    // be filled; until then the page texture has the right size and no glyphs.
+    created->Fill(page.get(), 0, IRect(), IVector2(0, 0));
     SetPage(created);  // the creator's reference becomes the font's
     return true;
 }

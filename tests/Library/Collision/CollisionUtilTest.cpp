@@ -5,6 +5,7 @@
 
 #include "HostTest.h"
 #include "Library/Collision/CollisionUtil.h"
+#include "Library/Graphics/GraphicsManager.h"
 #include "Library/Math/MathUtil.h"
 #include "Library/Math/Matrix4.h"
 #include "Library/Math/Sphere.h"
@@ -247,4 +248,18 @@ TEST_F(PickingRayTest, EmptyTargetOrFlatProjectionLooksStraightAhead) {
     EXPECT_TRUE(VectorNear(empty.direction, forward, 1e-5f));
     const Ray flat = CollisionUtil::CreatePickingRay(Vector2(100, 100), 10.0f, Matrix4::ZERO, view, WIDTH, HEIGHT);
     EXPECT_TRUE(VectorNear(flat.direction, forward, 1e-5f));
+}
+
+TEST_F(PickingRayTest, TheGraphicsManagersMatricesAndTargetGiveTheSameRay) {
+    GraphicsManager* graphics = GraphicsManager::Instance();
+    ASSERT_TRUE(graphics->Init(nullptr));  // the back buffer: 640 x 456
+    graphics->SetMatrix(projection, MATRIXSTACK_PROJECTION);
+    graphics->SetMatrix(view, MATRIXSTACK_VIEW);
+    for (const Vector2& pixel : {Vector2(320, 228), Vector2(17, 400)}) {
+        const Ray current = CollisionUtil::CreatePickingRay(pixel, 50.0f);
+        const Ray given = CollisionUtil::CreatePickingRay(pixel, 50.0f, projection, view, 640, 456);
+        EXPECT_TRUE(VectorNear(current.origin, given.origin, 1e-5f));
+        EXPECT_TRUE(VectorNear(current.direction, given.direction, 1e-6f));
+        EXPECT_FLOAT_EQ(current.length, 50.0f);
+    }
 }

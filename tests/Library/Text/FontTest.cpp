@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <ostream>
@@ -12,6 +13,7 @@
 #include "ImageWriters.h"
 #include "Library/Graphics/Image.h"
 #include "Library/Graphics/Texture.h"
+#include "Library/Graphics/wii/TextureHandle.h"
 #include "Library/Text/Font.h"
 #include "Library/Text/TextDisplay.h"
 #include "Library/Util/ByteOrder.h"
@@ -258,6 +260,10 @@ TEST_F(FontTest, AFontIsBuiltFromItsSheetAndDescription) {
     EXPECT_EQ(font.GetTexture()->GetWidth(), 16);
     EXPECT_EQ(font.GetTexture()->GetHeight(), 32);
     EXPECT_EQ(font.GetMaterial().GetTexture(0), font.GetTexture());
+    // The packed glyphs went up into the page: some of its texels carry ink.
+    const TextureHandle* page = static_cast<const TextureHandle*>(font.GetTexture()->GetHandle());
+    const unsigned char* texels = page->buffer;
+    EXPECT_NE(std::count(texels, texels + 16 * 32 * 4, 0), 16 * 32 * 4);
 
     float advance = 0;
     float width = 0;
@@ -468,6 +474,10 @@ TEST_F(FontTest, TheCacheRoundTripsAndIsPreferredToTheSheet) {
     ASSERT_TRUE(cached.Create(SHEET, "ignored"));
     const std::string log = Reports();
     EXPECT_FALSE(Contains(log, "Create: "));  // no page was packed
+    // The cache's page is the texture file beside it.
+    ASSERT_NE(cached.GetTexture(), nullptr);
+    EXPECT_EQ(cached.GetTexture()->GetName(), PAGE_FILE);
+    EXPECT_EQ(cached.GetMaterial().GetTexture(0), cached.GetTexture());
     EXPECT_FALSE(Contains(log, "No font info file"));
     EXPECT_EQ(cached.characterSet, "AB0\xE4_g");
     EXPECT_EQ(cached.textureWidth, built.textureWidth);
