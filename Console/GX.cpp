@@ -263,8 +263,8 @@ int ChannelIndex(GXChannelID channel) {
 
 // Sample positions of multi-sampled modes, in twelfths of a pixel; a single
 // centre sample otherwise. The vertical filters sum to 64.
-constexpr u8 AA_PATTERN[12][2] = {{3, 2}, {9, 6}, {3, 10}, {3, 2}, {9, 6}, {3, 10},
-                                  {9, 2}, {3, 6}, {9, 10}, {9, 2}, {3, 6}, {9, 10}};
+constexpr u8 AA_PATTERN[12][2] = {{2, 3}, {8, 5}, {5, 10}, {2, 3}, {8, 5}, {5, 10},
+                                  {10, 3}, {4, 5}, {7, 10}, {10, 3}, {4, 5}, {7, 10}};
 constexpr u8 FLICKER_FILTER[7] = {4, 8, 12, 16, 12, 8, 4};
 constexpr u8 SOFT_FILTER[7] = {0, 0, 16, 32, 16, 0, 0};
 constexpr u8 SHARP_FILTER[7] = {0, 0, 0, 64, 0, 0, 0};
@@ -280,7 +280,7 @@ GXRenderModeObj MakeMode(u32 format, ModeKind kind, u16 xfbHeight, u16 viYOrigin
     // A multi-sampled buffer holds half the lines (and two more for the filter).
     mode.efbHeight = aa ? static_cast<u16>(xfbHeight / 2 + 2) : xfbHeight;
     mode.xfbHeight = xfbHeight;
-    mode.viXOrigin = 40;
+    mode.viXOrigin = 32;
     mode.viYOrigin = viYOrigin;
     mode.viWidth = 640;
     mode.viHeight = xfbHeight;
@@ -310,8 +310,8 @@ GXRenderModeObj GXEurgb60Hz480IntDf = MakeMode(VI_EURGB60, MODE_INTERLACED, 480,
 GXRenderModeObj GXEurgb60Hz480IntAa = MakeMode(VI_EURGB60, MODE_INTERLACED_AA, 480, 0);
 GXRenderModeObj GXEurgb60Hz480ProgSoft = MakeMode(VI_EURGB60, MODE_PROGRESSIVE, 480, 0);
 GXRenderModeObj GXEurgb60Hz480ProgAa = MakeMode(VI_EURGB60, MODE_PROGRESSIVE_AA, 480, 0);
-GXRenderModeObj GXPal524IntAa = MakeMode(VI_PAL, MODE_INTERLACED_AA, 524, 23);
-GXRenderModeObj GXPal528IntDf = MakeMode(VI_PAL, MODE_INTERLACED, 528, 23);
+GXRenderModeObj GXPal524IntAa = MakeMode(VI_PAL, MODE_INTERLACED_AA, 524, 20);
+GXRenderModeObj GXPal528IntDf = MakeMode(VI_PAL, MODE_INTERLACED, 528, 20);
 
 f32 HostGXRecord::Float(size_t index) const {
     const u32 bits = static_cast<u32>(args[index]);
