@@ -39,6 +39,7 @@ struct MenuState {
     std::vector<SoundEntry> sounds;
     std::vector<SoundEntry> speakerSounds;
     bool soundCreated = false;
+    bool openSoundDue = false;  // the program sets the sounds up after HBMInit
     std::vector<std::string> played;
     u32 soundUpdates = 0;
     int createCount = 0;
@@ -347,7 +348,7 @@ void HBMInit() {
     }
     menu.phase = HOST_HBM_OPENING;
     menu.animation = 0.0f;
-    PlaySound(HBM_SOUND_OPEN);
+    menu.openSoundDue = true;
 }
 
 void HBMSetAdjustFlag(BOOL flag) { menu.adjustFlag = flag != FALSE; }
@@ -374,6 +375,10 @@ HBMSelectBtnNum HBMCalc(const HBMControllerData* controller) {
         // Without a layout there is nothing to choose from: the menu closes at once.
         menu.selected = HBM_SELECT_HOMEBTN;
         menu.phase = HOST_HBM_FINISHED;
+    }
+    if (menu.openSoundDue) {
+        menu.openSoundDue = false;
+        PlaySound(HBM_SOUND_OPEN);
     }
     const f32 step = menu.info.frameDelta > 0.0f ? menu.info.frameDelta : 1.0f;
     switch (menu.phase) {
