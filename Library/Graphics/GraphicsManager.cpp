@@ -597,8 +597,12 @@ void GraphicsManager::ColorRegion(const IRect& rect, Color color) {
     select.Set(RS::COMBINER_COLORARG1, static_cast<int>(RS::COMBINERARG_COLOR), 0);
     select.Set(RS::COMBINER_ALPHAOP, static_cast<int>(RS::COMBINEROP_SELECTARG1), 0);
     select.Set(RS::COMBINER_ALPHAARG1, static_cast<int>(RS::COMBINERARG_COLOR), 0);
+    // The quad's combiner is put back too: it must not outlast the fill.
+    RenderStates previous;
+    SaveStates(select, previous);
     ApplyStates(select, false);
     render2d->RenderQuad(rect, nullptr, color, nullptr, 0.0f);
+    ApplyStates(previous, false);
     render2d->End();
 }
 

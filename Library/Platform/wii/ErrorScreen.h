@@ -70,6 +70,7 @@ public:
     static void WordWrap(char* text, int maxWidth);
 
     bool HasFont() const { return fontData != nullptr; }
+    const OSFontHeader* GetFont() const { return fontData; }
     // What was shown last, and how many frames of messages were shown.
     WiiMessage GetLastMessage() const { return lastMessage; }
     int GetFramesShown() const { return framesShown; }
