@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "Library/Debug/Debug.h"
 #include "Library/Graphics/GraphicsManager.h"
@@ -254,8 +255,17 @@ void AttributeStream::CopyElements(const void* source, const AttributeDescriptio
     if (bytes <= 0) {
         return;
     }
-    ForEachElement(source, sourceDescription, sourceOffset, target, targetDescription, targetOffset, count,
-                   [bytes](const Byte* from, Byte* to) { std::memcpy(to, from, static_cast<size_t>(bytes)); });
+    // The common attribute sizes as fixed-size copies, which compile to plain moves.
+    auto copy = [&](auto size) {
+        ForEachElement(source, sourceDescription, sourceOffset, target, targetDescription, targetOffset, count,
+                       [size](const Byte* from, Byte* to) { std::memcpy(to, from, static_cast<size_t>(size)); });
+    };
+    switch (bytes) {
+        case 4: copy(std::integral_constant<int, 4>()); break;
+        case 8: copy(std::integral_constant<int, 8>()); break;
+        case 12: copy(std::integral_constant<int, 12>()); break;
+        default: copy(bytes); break;
+    }
 }
 
 // Per element, over the components both sides have (truncation toward zero;
