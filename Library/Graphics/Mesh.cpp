@@ -52,10 +52,10 @@ bool Mesh::CheckBatchRange(const char* caller, int startIndex, int primitiveCoun
 
 void Mesh::DestroyOwnedBatch(BatchBag& bag) {
     if (bag.batch && bag.doDeleteBatch) {
-        if (GraphicsManager::HasInstance()) {
+        if (GraphicsManager::HasInstance() && Graphics()->GetRenderDevice()) {
             Graphics()->DestroyBatch(bag.batch);
         } else {
-            // The processor went with the manager: nothing can still read the list.
+            // The processor went with the device: nothing can still read the list.
             delete bag.batch;
         }
     }

@@ -305,6 +305,14 @@ TEST_F(MeshTest, AMeshUsesAlphaWhenABatchTextureIsMeantToBeDrawnWithIt) {
     alpha->Release();
 }
 
+TEST_F(MeshTest, AMeshOutlivingTheDeviceStillLetsGoOfItsBatches) {
+    mesh->AddBatch(0, 0, 8, 0, 4, DepthMaterial(true), PRIMITIVETYPE_TRIANGLELIST);
+    Graphics()->Exit();
+    delete mesh;  // the batch, the material, the unit and the stream go without a device
+    mesh = nullptr;
+    EXPECT_EQ(Reports().find("ERROR"), std::string::npos);
+}
+
 // ---- Growing meshes --------------------------------------------------------
 
 class GrowingMeshTest : public MeshTest {
