@@ -8,6 +8,7 @@
 #include "Console/Host.h"
 #include "HostTest.h"
 #include "Library/Graphics/Camera.h"
+#include "Library/Graphics/CameraPathController.h"
 #include "Library/Graphics/CameraControllers.h"
 #include "Library/Graphics/GraphicsManager.h"
 #include "Library/Input/InputController.h"
@@ -524,6 +525,40 @@ TEST_F(CameraTest, AnEmptyFileChangesNothing) {
     EXPECT_FALSE(ReadSettings(lens, "", "Lens"));
     EXPECT_FLOAT_EQ(lens.fov, 1.0f);
     EXPECT_FLOAT_EQ(lens.farClip, 400.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- CameraPathController --------------------------------------------------
+
+// Model files cannot be read yet: the path has no model, and the view comes
+// from the stored placement.
+TEST_F(CameraTest, APathWithoutItsModelFileViewsFromItsStoredPlacement) {
+    CameraPathController path("<CP>/models/path.rig", "<CP>/animations/path.rig", "Path");
+    const std::string reports = Reports();
+    EXPECT_NE(reports.find("cannot read model file <CP>/models/path.rig"), std::string::npos) << reports;
+    EXPECT_NE(reports.find("cannot read model file <CP>/animations/path.rig"), std::string::npos);
+    EXPECT_NE(reports.find("no model Path"), std::string::npos);
+    EXPECT_EQ(path.GetModel(), nullptr);
+    path.StartAnimation("Fly", 0.0f);
+    path.SetCameraBoneName("Camera");
+    path.StopAnimation();
+    EXPECT_EQ(path.boneIdx, 0);
+
+    const char* settings =
+        "[CameraPathController] \"Path\"\n{\n\"Position\" -1 -2 -3\n\"Rotation\" 0 0 -1 0 1 0 1 0 0\n"
+        "\"Speed\" 2\n\"LoopCount\" 3\n\"BoneIdx\" 4\n}\n";
+    EXPECT_TRUE(ReadSettings(path, settings, "Path"));
+    EXPECT_EQ(path.speed, 2.0f);
+    EXPECT_EQ(path.loop, 3);
+    EXPECT_EQ(path.boneIdx, 4);
+    Camera camera;
+    path.Update(0.1f, &camera);
+    EXPECT_TRUE(VectorNear(EyeOf(camera.viewMatrix), Vector3(1, 2, 3), TOLERANCE));
+    EXPECT_TRUE(MatrixNear(camera.viewMatrix.GetRotation(), Matrix3(0, 0, -1, 0, 1, 0, 1, 0, 0), 0));
+    EXPECT_EQ(KeysOf(WriteSettings(path, "Path")), "Position\nRotation\nSpeed\nLoopCount\nBoneIdx\n");
 }
 
 }  // namespace
