@@ -43,29 +43,8 @@ RenderDevice* Device() {
 
 // The clipped area of a copy: source rectangle and target position inside both images.
 bool ClipArea(const Image* source, const Image* dest, IRect& rect, IVector2& target) {
-    if (rect.x < 0) {
-        target.x -= rect.x;
-        rect.width += rect.x;
-        rect.x = 0;
-    }
-    if (rect.y < 0) {
-        target.y -= rect.y;
-        rect.height += rect.y;
-        rect.y = 0;
-    }
-    if (target.x < 0) {
-        rect.x -= target.x;
-        rect.width += target.x;
-        target.x = 0;
-    }
-    if (target.y < 0) {
-        rect.y -= target.y;
-        rect.height += target.y;
-        target.y = 0;
-    }
-    rect.width = std::min({rect.width, source->GetWidth() - rect.x, dest->GetWidth() - target.x});
-    rect.height = std::min({rect.height, source->GetHeight() - rect.y, dest->GetHeight() - target.y});
-    return rect.width > 0 && rect.height > 0;
+    return TextureUtil::ClipCopy(rect, target, source->GetWidth(), source->GetHeight(), dest->GetWidth(),
+                                 dest->GetHeight());
 }
 
 // Plain rows of the source into a tiled level, pixel by pixel: any size,

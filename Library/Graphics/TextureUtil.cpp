@@ -21,34 +21,11 @@ struct Area {
     int height;
 };
 
-// Clips a source rectangle and its target position against a source of
-// sourceWidth x sourceHeight and a destination of destWidth x destHeight.
 bool Clip(IRect rect, IVector2 target, int sourceWidth, int sourceHeight, int destWidth, int destHeight,
           Area& area) {
+    const bool any = TextureUtil::ClipCopy(rect, target, sourceWidth, sourceHeight, destWidth, destHeight);
     area = Area{rect.x, rect.y, target.x, target.y, rect.width, rect.height};
-    if (area.sourceX < 0) {
-        area.destX -= area.sourceX;
-        area.width += area.sourceX;
-        area.sourceX = 0;
-    }
-    if (area.sourceY < 0) {
-        area.destY -= area.sourceY;
-        area.height += area.sourceY;
-        area.sourceY = 0;
-    }
-    if (area.destX < 0) {
-        area.sourceX -= area.destX;
-        area.width += area.destX;
-        area.destX = 0;
-    }
-    if (area.destY < 0) {
-        area.sourceY -= area.destY;
-        area.height += area.destY;
-        area.destY = 0;
-    }
-    area.width = std::min({area.width, sourceWidth - area.sourceX, destWidth - area.destX});
-    area.height = std::min({area.height, sourceHeight - area.sourceY, destHeight - area.destY});
-    return area.width > 0 && area.height > 0;
+    return any;
 }
 
 bool ClipImages(const Image* source, const Image* dest, IRect rect, IVector2 target, Area& area) {
@@ -133,6 +110,33 @@ void ConvertArea(const char* name, Image* source, Image* dest, IRect rect, IVect
 }
 
 }  // namespace
+
+bool TextureUtil::ClipCopy(IRect& rect, IVector2& target, int sourceWidth, int sourceHeight, int destWidth,
+                           int destHeight) {
+    if (rect.x < 0) {
+        target.x -= rect.x;
+        rect.width += rect.x;
+        rect.x = 0;
+    }
+    if (rect.y < 0) {
+        target.y -= rect.y;
+        rect.height += rect.y;
+        rect.y = 0;
+    }
+    if (target.x < 0) {
+        rect.x -= target.x;
+        rect.width += target.x;
+        target.x = 0;
+    }
+    if (target.y < 0) {
+        rect.y -= target.y;
+        rect.height += target.y;
+        target.y = 0;
+    }
+    rect.width = std::min({rect.width, sourceWidth - rect.x, destWidth - target.x});
+    rect.height = std::min({rect.height, sourceHeight - rect.y, destHeight - target.y});
+    return rect.width > 0 && rect.height > 0;
+}
 
 // ---- Packing ---------------------------------------------------------------
 

@@ -21,6 +21,12 @@ class Image;
 
 class TextureUtil {
 public:
+    // Clips a copy: the source rectangle and its target position shrink until
+    // both lie inside a source of sourceWidth x sourceHeight and a destination
+    // of destWidth x destHeight. False when nothing is left to copy.
+    static bool ClipCopy(IRect& rect, IVector2& target, int sourceWidth, int sourceHeight, int destWidth,
+                         int destHeight);
+
     // Packing (source unpacked; destination made by the caller with the same
     // size and format). Images below one tile do nothing; sizes that are not
     // whole tiles are refused with a warning. Either way the destination then
