@@ -1,0 +1,41 @@
+#pragma once
+// Small meshes for tests, made through the graphics manager (which must be
+// initialised): a unit of positions (3 floats) and colours (one packed word)
+// holding the given points in white, and a 16-bit index stream holding the
+// given indices. No batches.
+
+#include <vector>
+
+#include "Library/Graphics/AttributeStream.h"
+#include "Library/Graphics/GraphicsManager.h"
+#include "Library/Graphics/Mesh.h"
+#include "Library/Graphics/VertexColor.h"
+#include "Library/Graphics/VertexDescriptor.h"
+#include "Library/Graphics/VertexUnit.h"
+#include "Library/Math/Vector3.h"
+
+inline VertexDescriptor TestMeshLayout() {
+    VertexDescriptor layout;
+    layout.Add(ATTRIBUTEUSAGE_POSITION, ATTRIBUTETYPE_FLOAT, 3, 0, 0);
+    layout.Add(ATTRIBUTEUSAGE_COLOR, ATTRIBUTETYPE_FLOAT, 4, 0, 0);
+    return layout;
+}
+
+inline Mesh* MakeTestMesh(const std::vector<Vector3>& points, const std::vector<int>& indices) {
+    GraphicsManager* graphics = GraphicsManager::Instance();
+    VertexDescriptor unitLayout;
+    unitLayout.Add(ATTRIBUTEUSAGE_POSITION, ATTRIBUTETYPE_FLOAT, 3, 0, 0);
+    unitLayout.Add(ATTRIBUTEUSAGE_COLOR, ATTRIBUTETYPE_U32, 1, 0, 0);
+    const int count = static_cast<int>(points.size());
+    VertexUnit* unit = graphics->CreateVertexUnit(unitLayout, count);
+    // Position and a float colour per vertex: the colour is packed by the fill.
+    std::vector<float> vertices;
+    for (const Vector3& point : points) {
+        vertices.insert(vertices.end(), {point.x, point.y, point.z, 1.0f, 1.0f, 1.0f, 1.0f});
+    }
+    unit->Fill(vertices.data(), TestMeshLayout(), 0, count, LOCKFLAG_SAFE);
+    AttributeStream* stream = graphics->CreateIndexStream(ATTRIBUTETYPE_U16, static_cast<int>(indices.size()));
+    stream->Fill(indices.data(), AttributeDescription(ATTRIBUTEUSAGE_INDEX, ATTRIBUTETYPE_U32, 1, 0), 0, -1,
+                 LOCKFLAG_SAFE);
+    return new Mesh(unit, stream);
+}
