@@ -4,8 +4,10 @@
 //
 // What is here is what the camera path asks of them. Nothing can make a
 // template or a model yet (model files cannot be read), so no instance
-// exists; the model layer completes these classes, with the model's base
-// Model, its pose and its deformation.
+// exists; the model layer completes these classes, with the model's pose and
+// its deformation.
+
+#include "Library/Graphics/Model.h"
 
 class Matrix4;
 class RigModel;
@@ -39,12 +41,12 @@ private:
     RigSkeleton() = default;
 };
 
-class RigModel {
+class RigModel : public Model {
 public:
-    virtual ~RigModel() = default;
+    ~RigModel() override = default;
 
     // Advances the animations and the pose.
-    virtual void Update(float deltaTime);
+    void Update(float deltaTime) override;
     // The tracker of the animation of that name, or null.
     AnimationTracker* GetAnimationTracker(const char* name);
     // The bone's world matrix of the current pose (the rest pose before any animation).
