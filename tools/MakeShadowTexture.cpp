@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
             pixels.push_back(0xFF000000u | (grey << 16) | (grey << 8) | grey);
         }
     }
-    const std::vector<uint8_t> file = TgaFile::TrueColor(SIDE, SIDE, pixels, 24, true, false).Build();
+    const std::vector<uint8_t> file = TgaFile::TrueColor(SIDE, SIDE, pixels, 24, true, false, 0).Build();
     const std::filesystem::path path(argv[1]);
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);
