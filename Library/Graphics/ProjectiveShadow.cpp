@@ -42,6 +42,9 @@ void ProjectiveShadow::FreeSlot(int slot) {
 }
 
 void ProjectiveShadow::AddCaster(Model* model, const AABB* box) {
+    if (!model) {
+        return;
+    }
     int slot = 0;
     while (slot < CASTER_COUNT && casters[slot]) {
         ++slot;

@@ -30,7 +30,7 @@ public:
 
     // Takes the first free slot; with all five taken the model casts no
     // shadow (logged). Without a box the caster's meshes' boxes are merged,
-    // in the model's own space whatever its matrix.
+    // in the model's own space whatever its matrix. No model, no caster.
     void AddCaster(Model* model, const AABB* box);
     // Frees the model's slot; a model that casts no shadow changes nothing.
     void RemoveCaster(Model* model);

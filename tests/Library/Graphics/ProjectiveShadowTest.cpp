@@ -134,6 +134,8 @@ TEST_F(ProjectiveShadowTest, FiveSlotsTakenInOrderAndFreedForTheNext) {
     EXPECT_TRUE(shadow->GetCasterBox(2).minVertex.x > shadow->GetCasterBox(2).maxVertex.x);
     shadow->RemoveCaster(casters[5]);  // never a caster
     shadow->RemoveCaster(nullptr);
+    shadow->AddCaster(nullptr, nullptr);
+    EXPECT_EQ(shadow->GetCaster(2), nullptr);
     shadow->AddCaster(casters[5], nullptr);
     EXPECT_EQ(shadow->GetCaster(2), casters[5]);
     EXPECT_EQ(shadow->GetCaster(4), casters[4]);
