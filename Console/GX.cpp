@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <map>
 
@@ -603,6 +604,24 @@ void GXColor1x16(u16 index) { AppendVertexBytes("GXColor1x16", index, 2); }
 void GXTexCoord1x8(u8 index) { AppendVertexBytes("GXTexCoord1x8", index, 1); }
 void GXTexCoord1x16(u16 index) { AppendVertexBytes("GXTexCoord1x16", index, 2); }
 
+void GXPosition2f32(f32 x, f32 y) {
+    AppendVertexBytes("GXPosition2f32", std::bit_cast<u32>(x), 4);
+    AppendVertexBytes("GXPosition2f32", std::bit_cast<u32>(y), 4);
+}
+
+void GXPosition3f32(f32 x, f32 y, f32 z) {
+    AppendVertexBytes("GXPosition3f32", std::bit_cast<u32>(x), 4);
+    AppendVertexBytes("GXPosition3f32", std::bit_cast<u32>(y), 4);
+    AppendVertexBytes("GXPosition3f32", std::bit_cast<u32>(z), 4);
+}
+
+void GXColor1u32(u32 rgba) { AppendVertexBytes("GXColor1u32", rgba, 4); }
+
+void GXTexCoord2f32(f32 s, f32 t) {
+    AppendVertexBytes("GXTexCoord2f32", std::bit_cast<u32>(s), 4);
+    AppendVertexBytes("GXTexCoord2f32", std::bit_cast<u32>(t), 4);
+}
+
 void GXEnd() {
     HostGXLogCall(HOST_GX_GXEnd, {});
     if (!state.inBegin) {
@@ -844,6 +863,28 @@ void GXSetNumTexGens(u8 count) {
 void GXSetNumTevStages(u8 count) {
     HostGXLogCall(HOST_GX_GXSetNumTevStages, {count});
     state.registers.numTevStages = count;
+}
+
+void GXSetNumIndStages(u8 count) {
+    HostGXLogCall(HOST_GX_GXSetNumIndStages, {count});
+    state.registers.numIndStages = count;
+}
+
+void GXSetTevDirect(GXTevStageID stage) {
+    HostGXLogCall(HOST_GX_GXSetTevDirect, {Arg(stage)});
+    if (ValidStage(stage, "GXSetTevDirect")) {
+        state.registers.tevIndirect[stage] = false;
+    }
+}
+
+void GXSetIndTexCoordScale(GXIndTexStageID stage, GXIndTexScale scaleS, GXIndTexScale scaleT) {
+    HostGXLogCall(HOST_GX_GXSetIndTexCoordScale, {Arg(stage), Arg(scaleS), Arg(scaleT)});
+    if (stage < GX_INDTEXSTAGE0 || stage >= GX_MAX_INDTEXSTAGE) {
+        OSReport("GX: indirect stage %d does not exist\n", static_cast<int>(stage));
+        return;
+    }
+    state.registers.indTexScale[stage][0] = scaleS;
+    state.registers.indTexScale[stage][1] = scaleT;
 }
 
 // ---- Lights and channels ---------------------------------------------------
@@ -1106,13 +1147,14 @@ std::vector<std::vector<u32>> HostGXDecodeDraw(const HostGXDraw& draw) {
     for (u32 v = 0; v < draw.vertexCount; ++v) {
         std::vector<u32> values;
         for (u32 size : sizes) {
-            u32 value = 0;
-            for (u32 i = 0; i < size; ++i, ++position) {
-                if (i < 4) {
+            // Words of four bytes; a shorter attribute or rest is one value of its bytes.
+            for (u32 word = 0; word < size; word += 4) {
+                u32 value = 0;
+                for (u32 i = word; i < size && i < word + 4; ++i, ++position) {
                     value = value << 8 | draw.data[position];
                 }
+                values.push_back(value);
             }
-            values.push_back(value);
         }
         vertices.push_back(std::move(values));
     }

@@ -590,6 +590,11 @@ void GXColor1x8(u8 index);
 void GXColor1x16(u16 index);
 void GXTexCoord1x8(u8 index);
 void GXTexCoord1x16(u16 index);
+// Direct attributes: the values themselves travel in the command stream.
+void GXPosition2f32(f32 x, f32 y);
+void GXPosition3f32(f32 x, f32 y, f32 z);
+void GXColor1u32(u32 rgba);  // red in the most significant byte
+void GXTexCoord2f32(f32 s, f32 t);
 void GXEnd();
 // Runs a display list: draw commands (an opcode, a big-endian vertex count,
 // then the vertices as the current descriptor lays them out) padded with NOPs.
@@ -624,6 +629,25 @@ void GXSetTevOrder(GXTevStageID stage, GXTexCoordID coordinate, GXTexMapID map, 
 void GXSetNumChans(u8 count);
 void GXSetNumTexGens(u8 count);
 void GXSetNumTevStages(u8 count);
+
+// ---- Indirect texturing ----
+
+enum GXIndTexStageID {
+    GX_INDTEXSTAGE0 = 0,
+    GX_MAX_INDTEXSTAGE = 4,
+};
+
+enum GXIndTexScale {
+    GX_ITS_1 = 0,
+    GX_ITS_2 = 1,
+    GX_ITS_4 = 2,
+    GX_ITS_8 = 3,
+};
+
+void GXSetNumIndStages(u8 count);
+// The stage reads its texture coordinate as it is (no indirect offset).
+void GXSetTevDirect(GXTevStageID stage);
+void GXSetIndTexCoordScale(GXIndTexStageID stage, GXIndTexScale scaleS, GXIndTexScale scaleT);
 
 // ---- Lights and channels ----
 
@@ -723,6 +747,9 @@ void GXCopyTex(void* destination, GXBool clear);
     X(GXSetNumChans)           \
     X(GXSetNumTexGens)         \
     X(GXSetNumTevStages)       \
+    X(GXSetNumIndStages)       \
+    X(GXSetTevDirect)          \
+    X(GXSetIndTexCoordScale)   \
     X(GXInitLightColor)        \
     X(GXInitLightPos)          \
     X(GXLoadLightObjImm)       \
@@ -860,6 +887,9 @@ struct HostGXState {
     u8 numTevStages = 1;
     u8 numChans = 0;
     u8 numTexGens = 1;
+    u8 numIndStages = 0;
+    bool tevIndirect[GX_MAX_TEVSTAGE] = {};  // an indirect offset is set up for the stage
+    u32 indTexScale[GX_MAX_INDTEXSTAGE][2] = {};
 
     GXLightObj lights[GX_MAX_LIGHT];  // loaded hardware lights
     HostGXChannel channels[2];        // GX_COLOR0A0 and GX_COLOR1A1
@@ -936,9 +966,10 @@ struct HostGXDraw {
 constexpr size_t HOST_GX_DRAW_LIMIT = 1u << 14;
 const std::deque<HostGXDraw>& HostGXGetDraws();
 void HostGXClearDraws();
-// Per vertex, the value of each declared attribute (indices for indexed
-// attributes, the big-endian bytes of a direct one up to four); empty when
-// the bytes do not make up the vertices.
+// Per vertex, the values of each declared attribute in order: one index for
+// an indexed attribute; for a direct one its big-endian bytes in words of
+// four (a 2D float position gives the bits of x and y, a packed colour one
+// word); empty when the bytes do not make up the vertices.
 std::vector<std::vector<u32>> HostGXDecodeDraw(const HostGXDraw& draw);
 
 // One copy out of the embedded frame buffer, with the set-up it used.

@@ -2,9 +2,11 @@
 
 #include "Console/DVD.h"
 #include "Console/GX.h"
+#include "Console/HBM.h"
 #include "Console/KPAD.h"
 #include "Console/NAND.h"
 #include "Console/OS.h"
+#include "Console/OSFont.h"
 #include "Console/VI.h"
 
 namespace {
@@ -22,6 +24,8 @@ void HostReset() {
     ending = HOST_ENDING_NONE;
     fatalText.clear();
     HostResetOS();
+    HostResetFont();
+    HostResetHBM();
     HostResetDVD();
     HostResetNAND();
     HostResetGX();

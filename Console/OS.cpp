@@ -399,6 +399,20 @@ void DCFlushRange(void* address, u32 bytes) {
 
 int HostDCGetFlushCount() { return dcFlushCount; }
 
+namespace {
+
+u32 quantisationRegisters[OS_GQR_COUNT] = {};
+
+}  // namespace
+
+void OSSetGQR(u32 index, u32 value) {
+    if (index < OS_GQR_COUNT) {
+        quantisationRegisters[index] = value;
+    }
+}
+
+u32 HostGetGQR(u32 index) { return index < OS_GQR_COUNT ? quantisationRegisters[index] : 0; }
+
 void HostDCGetLastFlush(const void*& address, u32& bytes) {
     address = dcLastFlushAddress;
     bytes = dcLastFlushBytes;
@@ -423,6 +437,9 @@ void HostResetOS() {
     dcFlushCount = 0;
     dcLastFlushAddress = nullptr;
     dcLastFlushBytes = 0;
+    for (u32& value : quantisationRegisters) {
+        value = 0;
+    }
     resetCallback = nullptr;
     powerCallback = nullptr;
     for (OSErrorHandler& handler : errorHandlers) {

@@ -110,6 +110,11 @@ void OSSleepTicks(OSTime ticks);
 // has one coherent memory: the stand-in only counts the flushes.
 void DCFlushRange(void* address, u32 bytes);
 
+// Paired-single quantisation registers 0 to 7: the conversions of the
+// processor's paired-single loads and stores. The host keeps what was set.
+constexpr u32 OS_GQR_COUNT = 8;
+void OSSetGQR(u32 index, u32 value);
+
 // ---- Test and host controls ------------------------------------------------
 
 // Moves the virtual clock (every retrace moves it by one video frame).
@@ -130,6 +135,7 @@ void HostSetReportEcho(bool echo);
 // Data-cache flushes since the reset, and the range of the last one.
 int HostDCGetFlushCount();
 void HostDCGetLastFlush(const void*& address, u32& bytes);
+u32 HostGetGQR(u32 index);
 
 // Reset of the OS part of the stand-in (clock, callbacks, arenas, capture).
 void HostResetOS();

@@ -3,6 +3,7 @@
 #include "Console/OS.h"
 #include "Library/Debug/Debug.h"
 #include "Library/Graphics/AttributeStream.h"
+#include "Library/Graphics/Render2d.h"
 #include "Library/Graphics/RenderTarget.h"
 #include "Library/Graphics/Texture.h"
 #include "Library/Graphics/TextureManager.h"
@@ -125,6 +126,9 @@ void GraphicsManager::InitDefaultRenderStates() {
 void GraphicsManager::Exit() {
     if (!renderDevice) {
         return;
+    }
+    if (Render2d::HasInstance()) {
+        Render2d::Instance()->Exit();
     }
     if (TextureManager::HasInstance()) {
         TextureManager::Instance()->Exit();
@@ -579,6 +583,27 @@ void GraphicsManager::SetViewPort(const IRect& rect) {
         renderDevice->SetViewPort(static_cast<float>(rect.x), static_cast<float>(rect.y),
                                   static_cast<float>(rect.width), static_cast<float>(rect.height), 0.0f, 1.0f);
     }
+}
+
+void GraphicsManager::ColorRegion(const IRect& rect, Color color) {
+    if (Supports(CAPABILITY_CLEAR_REGION)) {
+        renderDevice->Clear(rect, true, color, false, 1.0f);
+        return;
+    }
+    Render2d* render2d = Render2d::Instance();
+    render2d->Begin();
+    RenderStates select;
+    select.Set(RS::COMBINER_COLOROP, static_cast<int>(RS::COMBINEROP_SELECTARG1), 0);
+    select.Set(RS::COMBINER_COLORARG1, static_cast<int>(RS::COMBINERARG_COLOR), 0);
+    select.Set(RS::COMBINER_ALPHAOP, static_cast<int>(RS::COMBINEROP_SELECTARG1), 0);
+    select.Set(RS::COMBINER_ALPHAARG1, static_cast<int>(RS::COMBINERARG_COLOR), 0);
+    // The quad's combiner is put back too: it must not outlast the fill.
+    RenderStates previous;
+    SaveStates(select, previous);
+    ApplyStates(select, false);
+    render2d->RenderQuad(rect, nullptr, color, nullptr, 0.0f);
+    ApplyStates(previous, false);
+    render2d->End();
 }
 
 void GraphicsManager::SetScissorRect(const IRect& rect) {

@@ -162,6 +162,9 @@ public:
                                 bool clearColor, bool clearZ, const Color& color);
     void SetViewPort(const IRect& rect);
     void SetScissorRect(const IRect& rect);
+    // Fills the rectangle (render-target pixels) with the colour: the device
+    // clears it where it can, otherwise an untextured immediate quad.
+    void ColorRegion(const IRect& rect, Color color);
     const IRect& GetViewPort() const { return viewPort; }
 
     bool Supports(Capability capability) const;

@@ -1,5 +1,7 @@
 #include "Library/Sound/SoundEngine.h"
 
+#include "Library/Sound/wii/WiiSound.h"
+
 bool SoundEngine::Init() {
     isInitalised = true;
     return true;
@@ -7,11 +9,12 @@ bool SoundEngine::Init() {
 
 void SoundEngine::Exit() { isInitalised = false; }
 
-void SoundEngine::Update(float) {
+void SoundEngine::Update(float seconds) {
     if (!isEnabled) {
         return;
     }
     ++updates;
+    SampleManager::Instance()->Update(seconds);
     singleFrameMute = false;
 }
 
@@ -29,3 +32,9 @@ void SoundEngine::Serialize(Serializer* serializer, const char* name) {
     serializer->Section("SoundEngine", name);
     serializer->SectionEnd();
 }
+
+void SampleManager::Init(void*) { WiiSound::Instance()->Init(); }
+
+void SampleManager::Exit() { WiiSound::Instance()->Exit(); }
+
+void SampleManager::Update(float seconds) { WiiSound::Instance()->Update(seconds); }

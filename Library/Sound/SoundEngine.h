@@ -30,8 +30,11 @@ public:
     void Exit() {}
 };
 
+// Starts and stops the sound library's set-up (WiiSound); the samples come
+// with the rest of the sound layer.
 class SampleManager : public Singleton<SampleManager> {
 public:
-    void Init(void* /*handle*/) {}
-    void Exit() {}
+    void Init(void* handle);
+    void Exit();
+    void Update(float seconds);
 };

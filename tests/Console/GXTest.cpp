@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <vector>
 
 #include "Console/GX.h"
@@ -364,4 +365,55 @@ TEST_F(GXTest, TheBreakPointIsReachedAtTheWritePosition) {
     u32 colorIn = 0;
     GXReadPixMetric(nullptr, nullptr, nullptr, nullptr, &colorIn, nullptr);
     EXPECT_EQ(colorIn, 500u);
+}
+
+TEST(GXDirectTest, DirectValuesTravelInTheDrawAndDecodeInWords) {
+    HostReset();
+    HostSetReportEcho(false);
+    HostBeginReportCapture();
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XY, GX_F32, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
+    GXBegin(GX_TRIANGLESTRIP, GX_VTXFMT0, 1);
+    GXPosition2f32(1.5f, -2.0f);
+    GXTexCoord2f32(0.25f, 0.75f);
+    GXEnd();
+    ASSERT_EQ(HostGXGetDraws().size(), 1u);
+    const std::vector<std::vector<u32>> vertices = HostGXDecodeDraw(HostGXGetDraws()[0]);
+    ASSERT_EQ(vertices.size(), 1u);
+    EXPECT_EQ(vertices[0], (std::vector<u32>{std::bit_cast<u32>(1.5f), std::bit_cast<u32>(-2.0f),
+                                             std::bit_cast<u32>(0.25f), std::bit_cast<u32>(0.75f)}));
+
+    // A packed colour is one word; a 3D position three.
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+    GXBegin(GX_POINTS, GX_VTXFMT0, 1);
+    GXPosition3f32(1.0f, 2.0f, 3.0f);
+    GXColor1u32(0x11223344u);
+    GXEnd();
+    EXPECT_EQ(HostGXDecodeDraw(HostGXGetDraws()[1])[0][3], 0x11223344u);
+    EXPECT_EQ(HostTakeReports().find("GX:"), std::string::npos);
+    HostReset();
+}
+
+TEST(GXDirectTest, IndirectTexturingIsSwitchedOffStageByStage) {
+    HostReset();
+    GXSetNumIndStages(2);
+    GXSetIndTexCoordScale(GX_INDTEXSTAGE0, GX_ITS_4, GX_ITS_8);
+    EXPECT_EQ(HostGXGetState().numIndStages, 2);
+    EXPECT_EQ(HostGXGetState().indTexScale[0][0], static_cast<u32>(GX_ITS_4));
+    EXPECT_EQ(HostGXGetState().indTexScale[0][1], static_cast<u32>(GX_ITS_8));
+    GXSetNumIndStages(0);
+    GXSetIndTexCoordScale(GX_INDTEXSTAGE0, GX_ITS_1, GX_ITS_1);
+    GXSetTevDirect(GX_TEVSTAGE0);
+    EXPECT_EQ(HostGXGetState().numIndStages, 0);
+    EXPECT_EQ(HostGXGetState().indTexScale[0][1], static_cast<u32>(GX_ITS_1));
+    EXPECT_FALSE(HostGXGetState().tevIndirect[0]);
+    EXPECT_EQ(HostGXFrameCount(HOST_GX_GXSetTevDirect), 1);
+    HostReset();
 }

@@ -51,6 +51,8 @@ public:
     static void SamplingCallback(int32_t channel);
 
     void EnableDPD(int channel, bool on);
+    // Whether the game keeps the remote's pointer on.
+    bool IsPointerEnabled(int channel) const { return ValidChannel(channel) && pointerEnabled[channel]; }
     void EnableAimMode(int channel, bool on);
     void EnableStickCrossClamp(int channel, bool on);
     void SetStickClamp(signed char minimum, signed char maximum);

@@ -1,15 +1,15 @@
 #pragma once
 // The console's system messages on a black screen, shown when the disc drive
-// or the internal memory fails.
+// or the internal memory fails: drawn with the console's built-in font and
+// the immediate 2D quads, independent of the game's own text, sprites and
+// loading screen (which may be what cannot load). Render draws and presents
+// one frame of a message (the disc layer calls it again each frame while the
+// condition lasts); Die shows a message for good.
 //
-// Least version for the file layer and the text tables: the drawing with the
-// console's ROM font comes with the error screen itself. Until then a frame of
-// a message is recorded (which message, how many frames), pending reset and
-// power requests act as they do on the console, and Die stops the console.
-// The message table holds the English and German texts (the game language is
-// always one of them); the other four languages answer in English until their
-// columns are written.
+// The message table (13 messages, text and up to two choices, in six
+// languages) also gives the text tables their numbers 1 to 13.
 
+#include "Console/OSFont.h"
 #include "Library/Base/Singleton.h"
 
 enum WiiMessage {
@@ -44,21 +44,47 @@ bool GetWiiMessage(WiiMessage message, int part, char16_t* out);
 
 class ErrorScreen : public Singleton<ErrorScreen> {
 public:
-    void Init() {}
-    void Exit() {}
+    // Bytes of a message in the font's encoding, with the terminator.
+    static constexpr int TEXT_BUFFER_SIZE = 1024;
+    // The text keeps this many pixels clear of the screen's sides together.
+    static constexpr int WRAP_MARGIN = 100;
 
-    // One frame of the message. With the flag set, a pending reset or power
-    // request restarts or turns off the console.
+    ~ErrorScreen() override;
+
+    // Loads the console's font. Without it (no memory, no font in the
+    // console) messages show as a black screen.
+    void Init();
+    // Frees the font.
+    void Exit();
+    // One frame of the message, drawn and presented. With the flag set, a
+    // pending reset or power request blacks the screen and restarts or turns
+    // off the console.
     void Render(WiiMessage message, bool handleResetAndPower);
-    // Shows the message for good: the game stops. On the console this never
-    // returns; the stand-in records the stop, which ends the frame loop.
+    // Shows the message for good, ignoring reset and power. On the console
+    // this never returns; the stand-in records the stop as the run's fatal
+    // ending, which ends the frame loop.
     void Die(WiiMessage message);
 
+    // Turns the last space before a character that would take the line past
+    // `maxWidth` pixels into a line feed; a line without spaces stays whole.
+    static void WordWrap(char* text, int maxWidth);
+
+    bool HasFont() const { return fontData != nullptr; }
+    const OSFontHeader* GetFont() const { return fontData; }
     // What was shown last, and how many frames of messages were shown.
     WiiMessage GetLastMessage() const { return lastMessage; }
     int GetFramesShown() const { return framesShown; }
 
 private:
+    // The message's text in the font's encoding; empty when the table has none.
+    void FetchText(WiiMessage message, char* text) const;
+    void RenderCore(const char* text);
+    void RenderText(const char* text);
+
+    OSFontHeader* fontData = nullptr;  // owned
+    void* lastSheet = nullptr;         // the sheet bound last; null forces a rebind
+    short fontSize = 0;
+    short fontSpace = 0;
     WiiMessage lastMessage = WIIMSG_END;
     int framesShown = 0;
 };

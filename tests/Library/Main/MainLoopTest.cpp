@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Console/GX.h"
+#include "Console/KPAD.h"
 #include "Console/VI.h"
 #include "DiscTest.h"
 #include "Library/Base/Factory.h"
@@ -12,7 +13,12 @@
 #include "Library/Main/CommonSettings.h"
 #include "Library/Main/MainProgram.h"
 #include "Library/Main/wii/WiiMain.h"
+#include "Library/Input/InputController.h"
+#include "Library/Input/InputMapper.h"
+#include "Library/Input/wii/WiiInput.h"
+#include "Library/Platform/wii/HomeButton.h"
 #include "Library/Sound/SoundEngine.h"
+#include "SampleDiscFiles.h"
 
 namespace {
 
@@ -197,4 +203,75 @@ TEST_F(MainLoopTest, FatalStopEndsTheRun) {
     };
     EXPECT_EQ(RunMain(50), MAINRUN_FATAL);
     EXPECT_EQ(LoopState::updates.size(), 2u);
+}
+
+namespace {
+
+// What the game's input mapping answers for the Home action: the Home button
+// newly pressed on the first remote.
+class HomeActionMapper : public InputMapper {
+public:
+    bool StartInput(const char*) override { return false; }
+    bool StopInput(const char*) override { return false; }
+    float ReadInput(int id, int) override {
+        if (id != MainProgram::INPUT_HOME) {
+            return NOT_FOUND;
+        }
+        return (WiiInput::Instance()->GetButtonsTriggered(0) & KPAD_BUTTON_HOME) ? 1.0f : 0.0f;
+    }
+    void Update(float) override {}
+    bool AreAnyInputsActive() override { return false; }
+};
+
+class HomeMenuLoopTest : public MainLoopTest {
+protected:
+    void SetUp() override {
+        MainLoopTest::SetUp();
+        ASSERT_EQ(CopySampleDiscFolder(disc, "wii/homebutton"), 10);
+        InputController::Instance()->RegisterInputMapper(&mapper);
+    }
+    void TearDown() override {
+        if (InputController::HasInstance()) {
+            InputController::Instance()->UnregisterInputMapper(&mapper);
+        }
+        MainLoopTest::TearDown();
+    }
+
+    // The controller script, its times counted from start-up.
+    static void Script(const std::string& text) {
+        std::string error;
+        ASSERT_TRUE(HostLoadControllerScriptText(text, error)) << error;
+    }
+
+    HomeActionMapper mapper;
+};
+
+}  // namespace
+
+// The controller script drives the menu as a player would: Home, point, A.
+TEST_F(HomeMenuLoopTest, TheScriptOpensTheMenuAndResets) {
+    Script("1.0 tap HOME\n2.0 pointer 0.33 0\n2.5 tap A\n");
+    EXPECT_EQ(RunMain(300), MAINRUN_HANDED_BACK);
+    EXPECT_EQ(HostGetEnding(), HOST_ENDING_RESTART);
+    const std::string reports = Reports();
+    EXPECT_NE(reports.find("Home pressed!\n"), std::string::npos);
+    EXPECT_NE(reports.find("HBM 2\n"), std::string::npos);
+    EXPECT_NE(reports.find("HBM Reset.\n"), std::string::npos);
+    EXPECT_NE(reports.find("OSRestart\n"), std::string::npos);
+    // The game was not updated while the menu was up: about 1 s of 30 frames a second.
+    EXPECT_GE(LoopState::updates.size(), 28u);
+    EXPECT_LE(LoopState::updates.size(), 34u);
+}
+
+TEST_F(HomeMenuLoopTest, HomeAgainReturnsToThePausedGame) {
+    Script("1.0 tap HOME\n2.0 tap HOME\n");
+    EXPECT_EQ(RunMain(120), MAINRUN_FRAMES_DONE);
+    EXPECT_EQ(HostGetEnding(), HOST_ENDING_NONE);
+    EXPECT_FALSE(HomeButton::Instance()->IsShown());
+    EXPECT_EQ(HomeButton::Instance()->GetExitCode(), EXIT_NONE);
+    const std::string reports = Reports();
+    EXPECT_NE(reports.find("HBM 0\n"), std::string::npos);
+    // The second of the menu and its fade-out went by without the game's updates.
+    EXPECT_LE(LoopState::updates.size(), 90u);
+    EXPECT_GE(LoopState::updates.size(), 70u);
 }
