@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <iterator>
 #include <string_view>
 
 #include "Library/Base/FreeVector.h"
@@ -77,6 +76,34 @@ LayoutCommand ClassifyCommand(const TextToken& token, std::string_view* argument
         }
     }
     return LAYOUT_NONE;
+}
+
+// The style commands, each ended by the same word after a "/".
+enum StyleCommand {
+    STYLE_NONE,
+    STYLE_COLOR,
+    STYLE_GRADIENT,
+    STYLE_SCALE,
+    STYLE_RSCALE,
+    STYLE_ITALIC,
+    STYLE_OFFSET,
+    STYLE_FONT,
+};
+
+StyleCommand ClassifyStyle(std::string_view word) {
+    static const struct {
+        std::string_view name;
+        StyleCommand command;
+    } STYLES[] = {
+        {"color", STYLE_COLOR},   {"gradient", STYLE_GRADIENT}, {"scale", STYLE_SCALE}, {"rscale", STYLE_RSCALE},
+        {"i", STYLE_ITALIC},      {"offset", STYLE_OFFSET},     {"font", STYLE_FONT},
+    };
+    for (const auto& entry : STYLES) {
+        if (word == entry.name) {
+            return entry.command;
+        }
+    }
+    return STYLE_NONE;
 }
 
 // "left"/"top" and "right"/"bottom" by the axis; any other word centres.
@@ -329,79 +356,82 @@ void TextDisplay::ParseText(const char* text, std::vector<TextToken>& tokens) {
 // ---- Styles ---------------------------------------------------------------------
 
 bool TextDisplay::ApplyStyleCommand(const String& command, Vector2& offset, size_t baseDepth) {
-    tokenizer.Create(command, " \t");
-    if (tokenizer.TokenCount() == 0) {
+    const std::string_view name = CommandWords(command.CStr()).name;
+    const bool closing = !name.empty() && name.front() == '/';
+    const StyleCommand style = ClassifyStyle(closing ? name.substr(1) : name);
+    if (style == STYLE_NONE) {
         return false;
     }
-    const String name = tokenizer.GetString();
-    const int values = tokenizer.TokensLeft();
-    static const char* const CLOSINGS[] = {"/color", "/gradient", "/scale", "/rscale", "/i", "/offset", "/font"};
-    for (const char* closing : CLOSINGS) {
-        if (name == closing) {
-            if (name == "/offset") {
-                offset = Vector2(0.0f, 0.0f);
-            }
-            // A closing without its opening leaves the styles the text started with.
-            if (fontStyleStack.size() > baseDepth) {
-                PopStyle();
-            }
-            return true;
+    if (closing) {
+        if (style == STYLE_OFFSET) {
+            offset = Vector2(0.0f, 0.0f);
         }
-    }
-    static const char* const OPENINGS[] = {"color", "gradient", "scale", "rscale", "i", "offset", "font"};
-    if (std::none_of(std::begin(OPENINGS), std::end(OPENINGS), [&name](const char* opening) { return name == opening; })) {
-        return false;
+        // A closing without its opening leaves the styles the text started with.
+        if (fontStyleStack.size() > baseDepth) {
+            PopStyle();
+        }
+        return true;
     }
     // Pushed even when the command lacks values and changes nothing, so that
     // its closing still pops what it pushed.
     PushStyle();
-    if (name == "color") {
-        if (values >= 3) {
-            const int r = tokenizer.GetInt();
-            const int g = tokenizer.GetInt();
-            const int b = tokenizer.GetInt();
-            const int a = values >= 4 ? tokenizer.GetInt() : 255;
-            fontStyle.textColor[0] = Color(r, g, b, a);
-            fontStyle.textColor[1] = fontStyle.textColor[0];
-            fontStyle.hasGradient = false;
-        }
-    } else if (name == "gradient") {
-        if (values >= 6) {
-            const int r1 = tokenizer.GetInt();
-            const int g1 = tokenizer.GetInt();
-            const int b1 = tokenizer.GetInt();
-            const int a1 = tokenizer.TokensLeft() >= 4 ? tokenizer.GetInt() : 255;
-            const int r2 = tokenizer.GetInt();
-            const int g2 = tokenizer.GetInt();
-            const int b2 = tokenizer.GetInt();
-            const int a2 = tokenizer.TokensLeft() >= 1 ? tokenizer.GetInt() : 255;
-            fontStyle.textColor[0] = Color(r1, g1, b1, a1);
-            fontStyle.textColor[1] = Color(r2, g2, b2, a2);
-            fontStyle.hasGradient = true;
-        }
-    } else if (name == "scale" || name == "rscale") {
-        if (values >= 1) {
-            const float x = tokenizer.GetFloat();
-            const float y = values >= 2 ? tokenizer.GetFloat() : x;
-            if (name == "scale") {
-                fontStyle.scaleX = x;
-                fontStyle.scaleY = y;
-            } else {
-                fontStyle.scaleX *= x;
-                fontStyle.scaleY *= y;
+    tokenizer.Create(command, " \t");
+    tokenizer.SkipToken(1);
+    const int values = tokenizer.TokensLeft();
+    switch (style) {
+        case STYLE_COLOR:
+            if (values >= 3) {
+                const int r = tokenizer.GetInt();
+                const int g = tokenizer.GetInt();
+                const int b = tokenizer.GetInt();
+                const int a = values >= 4 ? tokenizer.GetInt() : 255;
+                fontStyle.textColor[0] = Color(r, g, b, a);
+                fontStyle.textColor[1] = fontStyle.textColor[0];
+                fontStyle.hasGradient = false;
             }
-        }
-    } else if (name == "i") {
-        fontStyle.isItalic = true;
-    } else if (name == "offset") {
-        if (values == 2) {
-            const float dx = tokenizer.GetFloat();
-            offset = Vector2(dx, tokenizer.GetFloat());
-        }
-    } else if (name == "font") {
-        if (values >= 1) {
-            SetFont(tokenizer.GetString());
-        }
+            break;
+        case STYLE_GRADIENT:
+            if (values >= 6) {
+                const int r1 = tokenizer.GetInt();
+                const int g1 = tokenizer.GetInt();
+                const int b1 = tokenizer.GetInt();
+                const int a1 = tokenizer.TokensLeft() >= 4 ? tokenizer.GetInt() : 255;
+                const int r2 = tokenizer.GetInt();
+                const int g2 = tokenizer.GetInt();
+                const int b2 = tokenizer.GetInt();
+                const int a2 = tokenizer.TokensLeft() >= 1 ? tokenizer.GetInt() : 255;
+                fontStyle.textColor[0] = Color(r1, g1, b1, a1);
+                fontStyle.textColor[1] = Color(r2, g2, b2, a2);
+                fontStyle.hasGradient = true;
+            }
+            break;
+        case STYLE_SCALE:
+        case STYLE_RSCALE:
+            if (values >= 1) {
+                const float x = tokenizer.GetFloat();
+                const float y = values >= 2 ? tokenizer.GetFloat() : x;
+                if (style == STYLE_SCALE) {
+                    fontStyle.scaleX = x;
+                    fontStyle.scaleY = y;
+                } else {
+                    fontStyle.scaleX *= x;
+                    fontStyle.scaleY *= y;
+                }
+            }
+            break;
+        case STYLE_ITALIC: fontStyle.isItalic = true; break;
+        case STYLE_OFFSET:
+            if (values == 2) {
+                const float dx = tokenizer.GetFloat();
+                offset = Vector2(dx, tokenizer.GetFloat());
+            }
+            break;
+        case STYLE_FONT:
+            if (values >= 1) {
+                SetFont(tokenizer.GetString());
+            }
+            break;
+        case STYLE_NONE: break;
     }
     return true;
 }
@@ -697,12 +727,16 @@ void TextDisplay::DrawSimple(const char* text, float x, float y, const Vector2& 
     const float sx = fontStyle.scaleX * globalScaleX;
     const float sy = fontStyle.scaleY * globalScaleY;
     const float spacing = sx * font->spacingX;
-    Color top = fontStyle.textColor[0];
-    Color bottom = fontStyle.textColor[1];
-    top.alpha *= globalOpacity;
-    bottom.alpha *= globalOpacity;
-    Color decoration = fontStyle.decorationColor;
-    decoration.alpha *= globalOpacity;
+    // Packed once for the run: every glyph shares them.
+    Color color = fontStyle.textColor[0];
+    color.alpha *= globalOpacity;
+    const uint32_t top = Mesh2d::PackColor(color);
+    color = fontStyle.textColor[1];
+    color.alpha *= globalOpacity;
+    const uint32_t bottom = Mesh2d::PackColor(color);
+    color = fontStyle.decorationColor;
+    color.alpha *= globalOpacity;
+    const uint32_t decoration = Mesh2d::PackColor(color);
     const float dx = fontStyle.decorationOffset.x;
     const float dy = fontStyle.decorationOffset.y;
     Material* material = &font->material;
@@ -756,7 +790,7 @@ void TextDisplay::DrawSimple(const char* text, float x, float y, const Vector2& 
     }
 }
 
-void TextDisplay::RenderGlyph(const FRect& quad, const FRect& source, const Color& top, const Color& bottom,
+void TextDisplay::RenderGlyph(const FRect& quad, const FRect& source, uint32_t top, uint32_t bottom,
                               Material* material, const Vector2& start) {
     const float slant = fontStyle.isItalic ? ITALIC_SLANT * quad.height : 0.0f;
     Vector2 corners[4] = {
@@ -782,7 +816,7 @@ void TextDisplay::RenderGlyph(const FRect& quad, const FRect& source, const Colo
     for (int i = 0; i < 4; ++i) {
         mesh2d->vertices[i].position = Vector3(corners[i].x, corners[i].y, 0.0f);
         mesh2d->vertices[i].uvs = uvs[i];
-        mesh2d->SetColor(i, i < 2 ? top : bottom);
+        mesh2d->vertices[i].color = i < 2 ? top : bottom;
     }
     SpriteManager::Instance()->Render(mesh2d, material);
 }

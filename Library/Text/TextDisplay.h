@@ -15,6 +15,7 @@
 // stacks on which callers save and restore them. Text bytes are unsigned:
 // accented letters are codes above 127 of the fonts' code page.
 
+#include <cstdint>
 #include <vector>
 
 #include "Library/Base/HashTable.h"
@@ -178,9 +179,9 @@ public:
 private:
     // Draws the text's tokens (laid out already); `start` turns rotated glyphs.
     void DrawTokens(const std::vector<TextToken>& tokens, const Vector2& start);
-    // Hands the glyph quad to the sprite manager in the two colours.
-    void RenderGlyph(const FRect& quad, const FRect& source, const Color& top, const Color& bottom,
-                     Material* material, const Vector2& start);
+    // Hands the glyph quad to the sprite manager in the two packed colours.
+    void RenderGlyph(const FRect& quad, const FRect& source, uint32_t top, uint32_t bottom, Material* material,
+                     const Vector2& start);
     // Interprets one style command of the tokens; false when it is none.
     bool ApplyStyleCommand(const String& command, Vector2& offset, size_t baseDepth);
 
