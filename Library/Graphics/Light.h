@@ -1,10 +1,10 @@
 #pragma once
 // A light source placed in the world: its matrix gives the position and the
 // look direction. A scene hands up to eight lights to the graphics manager;
-// the render device turns the enabled ones into hardware lights.
-//
-// What is here is what the render device reads; reading the light from
-// settings files and creating it by class name come with the scenes' lights.
+// the render device turns the enabled ones into hardware lights, from the
+// type, the matrix, the ambient and the diffuse colour. Attenuation, range,
+// cone angles, fall-off and specular colour are kept for the scene files.
+// Level files create lights by the class name "Light".
 
 #include "Library/GameElements/GameElement.h"
 #include "Library/Math/Vector3.h"
@@ -21,6 +21,7 @@ public:
     };
 
     Light();
+    ~Light() override = default;
 
     void Render() override {}
     void Update(float) override {}
@@ -30,7 +31,12 @@ public:
     void SetDiffuse(const Color& color);
     void SetAmbient(const Color& color);
     void SetSpecular(const Color& color);
-    // Looks along the direction from the matrix's own position, Y up.
+    void SetAttenuation(const Vector3& value);
+    void SetRange(float range);
+    void SetOuterAngle(float radians);
+    void SetInnerAngle(float radians);
+    void SetFallOff(float value);
+    // Turns the light to look along the direction (Y up); its position stays.
     void SetDirection(const Vector3& direction);
 
     bool IsEnabled() const { return enabled; }
@@ -38,6 +44,12 @@ public:
     const Color& GetDiffuse() const { return diffuse; }
     const Color& GetAmbient() const { return ambient; }
     const Color& GetSpecular() const { return specular; }
+
+    // Section "Light": "Enabled", "Type", "Matrix", "Ambient", "Diffuse",
+    // "Specular", "Range"; "Attenuation" for a point or spot light; the cone
+    // keys "OuterAngle", "InnerAngle" and "FallOff" for a spot light. A type
+    // number that names no light type is refused with a warning.
+    void Serialize(Serializer* serializer, const char* name) override;
 
     bool dirty = true;  // set by every change
     bool enabled = false;

@@ -51,6 +51,10 @@ public:
     virtual void Update(float seconds);
     // The meshes under the model's matrix on the world stack; nothing while disabled.
     virtual void Render();
+    // Brings the meshes' vertices up to the current pose before they are read
+    // (picking). A model without a pose has nothing to do; animated models do
+    // their skinning here.
+    virtual void DeformMeshes() {}
     void SetMatrix(const Matrix4& newMatrix) override { matrix = newMatrix; }
     const Matrix4& GetMatrix() const override { return matrix; }
     // offset x bone matrix x the carrier's matrix: the offset applies in the

@@ -2,7 +2,8 @@
 // Small meshes for tests, made through the graphics manager (which must be
 // initialised): a unit of positions (3 floats) and colours (one packed word)
 // holding the given points in white, and a 16-bit index stream holding the
-// given indices. No batches.
+// given indices. No batches. MakeFullTestMesh adds a normal and texture
+// coordinates to each vertex and takes each vertex's colour.
 
 #include <vector>
 
@@ -12,13 +13,25 @@
 #include "Library/Graphics/VertexColor.h"
 #include "Library/Graphics/VertexDescriptor.h"
 #include "Library/Graphics/VertexUnit.h"
+#include "Library/Math/Vector2.h"
 #include "Library/Math/Vector3.h"
+#include "Library/Util/Color.h"
 
 inline VertexDescriptor TestMeshLayout() {
     VertexDescriptor layout;
     layout.Add(ATTRIBUTEUSAGE_POSITION, ATTRIBUTETYPE_FLOAT, 3, 0, 0);
     layout.Add(ATTRIBUTEUSAGE_COLOR, ATTRIBUTETYPE_FLOAT, 4, 0, 0);
     return layout;
+}
+
+inline AttributeStream* MakeTestIndexStream(const std::vector<int>& indices) {
+    AttributeStream* stream =
+        GraphicsManager::Instance()->CreateIndexStream(ATTRIBUTETYPE_U16, static_cast<int>(indices.size()));
+    if (stream) {
+        stream->Fill(indices.data(), AttributeDescription(ATTRIBUTEUSAGE_INDEX, ATTRIBUTETYPE_U32, 1, 0), 0, -1,
+                     LOCKFLAG_SAFE);
+    }
+    return stream;
 }
 
 inline Mesh* MakeTestMesh(const std::vector<Vector3>& points, const std::vector<int>& indices) {
@@ -34,8 +47,36 @@ inline Mesh* MakeTestMesh(const std::vector<Vector3>& points, const std::vector<
         vertices.insert(vertices.end(), {point.x, point.y, point.z, 1.0f, 1.0f, 1.0f, 1.0f});
     }
     unit->Fill(vertices.data(), TestMeshLayout(), 0, count, LOCKFLAG_SAFE);
-    AttributeStream* stream = graphics->CreateIndexStream(ATTRIBUTETYPE_U16, static_cast<int>(indices.size()));
-    stream->Fill(indices.data(), AttributeDescription(ATTRIBUTEUSAGE_INDEX, ATTRIBUTETYPE_U32, 1, 0), 0, -1,
-                 LOCKFLAG_SAFE);
-    return new Mesh(unit, stream);
+    return new Mesh(unit, MakeTestIndexStream(indices));
+}
+
+struct TestVertex {
+    Vector3 position;
+    Vector3 normal;
+    Vector2 uv;
+    Color color;
+};
+
+// Position, normal, texture coordinates (floats) and a packed colour in one buffer.
+inline Mesh* MakeFullTestMesh(const std::vector<TestVertex>& vertices, const std::vector<int>& indices) {
+    VertexDescriptor unitLayout;
+    unitLayout.Add(ATTRIBUTEUSAGE_POSITION, ATTRIBUTETYPE_FLOAT, 3, 0, 0);
+    unitLayout.Add(ATTRIBUTEUSAGE_NORMAL, ATTRIBUTETYPE_FLOAT, 3, 0, 0);
+    unitLayout.Add(ATTRIBUTEUSAGE_TEXTURE, ATTRIBUTETYPE_FLOAT, 2, 0, 0);
+    unitLayout.Add(ATTRIBUTEUSAGE_COLOR, ATTRIBUTETYPE_U32, 1, 0, 0);
+    // The source gives the colour as four floats: the fill packs it.
+    VertexDescriptor sourceLayout;
+    sourceLayout.Add(ATTRIBUTEUSAGE_POSITION, ATTRIBUTETYPE_FLOAT, 3, 0, 0);
+    sourceLayout.Add(ATTRIBUTEUSAGE_NORMAL, ATTRIBUTETYPE_FLOAT, 3, 0, 0);
+    sourceLayout.Add(ATTRIBUTEUSAGE_TEXTURE, ATTRIBUTETYPE_FLOAT, 2, 0, 0);
+    sourceLayout.Add(ATTRIBUTEUSAGE_COLOR, ATTRIBUTETYPE_FLOAT, 4, 0, 0);
+    std::vector<float> data;
+    for (const TestVertex& v : vertices) {
+        data.insert(data.end(), {v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y, v.normal.z,
+                                 v.uv.x, v.uv.y, v.color.red, v.color.green, v.color.blue, v.color.alpha});
+    }
+    const int count = static_cast<int>(vertices.size());
+    VertexUnit* unit = GraphicsManager::Instance()->CreateVertexUnit(unitLayout, count);
+    unit->Fill(data.data(), sourceLayout, 0, count, LOCKFLAG_SAFE);
+    return new Mesh(unit, MakeTestIndexStream(indices));
 }

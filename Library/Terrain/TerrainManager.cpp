@@ -1,0 +1,3 @@
+#include "Library/Terrain/TerrainManager.h"
+
+float TerrainManager::GetHeightAt(float, float) const { return NO_GROUND_HEIGHT; }
