@@ -152,33 +152,34 @@ StringTokenizer Settings::GetTokens(const char* key, const char* section) {
     return StringTokenizer(line, DELIMITERS);
 }
 
-String Settings::GetString(const char* key, const char* section) {
+StringTokenizer Settings::GetValueTokens(const char* key, const char* section) {
     StringTokenizer tokens = GetTokens(key, section);
     tokens.SkipToken(1);
+    return tokens;
+}
+
+String Settings::GetString(const char* key, const char* section) {
+    StringTokenizer tokens = GetValueTokens(key, section);
     return tokens.GetString();
 }
 
 int Settings::GetInt(const char* key, const char* section) {
-    StringTokenizer tokens = GetTokens(key, section);
-    tokens.SkipToken(1);
+    StringTokenizer tokens = GetValueTokens(key, section);
     return tokens.GetInt();
 }
 
 float Settings::GetFloat(const char* key, const char* section) {
-    StringTokenizer tokens = GetTokens(key, section);
-    tokens.SkipToken(1);
+    StringTokenizer tokens = GetValueTokens(key, section);
     return tokens.GetFloat();
 }
 
 bool Settings::GetBool(const char* key, const char* section) {
-    StringTokenizer tokens = GetTokens(key, section);
-    tokens.SkipToken(1);
+    StringTokenizer tokens = GetValueTokens(key, section);
     return tokens.GetBool();
 }
 
 Vector3 Settings::GetVector3(const char* key, const char* section) {
-    StringTokenizer tokens = GetTokens(key, section);
-    tokens.SkipToken(1);
+    StringTokenizer tokens = GetValueTokens(key, section);
     if (tokens.TokensLeft() < 3) {
         Warning("Illegal Vector for %s in %s\n", key ? key : "", section ? section : "");
     }
@@ -189,8 +190,7 @@ Vector3 Settings::GetVector3(const char* key, const char* section) {
 }
 
 Color Settings::GetColor(const char* key, const char* section) {
-    StringTokenizer tokens = GetTokens(key, section);
-    tokens.SkipToken(1);
+    StringTokenizer tokens = GetValueTokens(key, section);
     if (tokens.TokensLeft() < 3) {
         Warning("Illegal Color for %s in %s\n", key ? key : "", section ? section : "");
     }

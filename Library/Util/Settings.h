@@ -37,6 +37,8 @@ public:
 
     // The found line cut at blanks and tabs; empty when the key is missing.
     StringTokenizer GetTokens(const char* key, const char* section);
+    // The same with the key itself already passed.
+    StringTokenizer GetValueTokens(const char* key, const char* section);
     // The values after the key. Missing keys or values give an empty string,
     // 0, false or zero components.
     String GetString(const char* key, const char* section);
