@@ -424,6 +424,18 @@ void ReleaseFile(NANDFileInfo* info) {
     info->hostHandle = 0;
 }
 
+// Resolves a path that must name an existing entry.
+s32 ResolveExisting(const char* path, Resolved& entry) {
+    const s32 result = Resolve(path, entry);
+    if (result != NAND_RESULT_OK) {
+        return result;
+    }
+    if (!entry.exists) {
+        return entry.blocked ? NAND_RESULT_ACCESS : NAND_RESULT_NOEXISTS;
+    }
+    return NAND_RESULT_OK;
+}
+
 s32 CreateEntry(const char* path, u8 permission, u8 attribute, bool directory) {
     Resolved entry;
     s32 result = Resolve(path, entry);
@@ -481,12 +493,9 @@ s32 NANDOpen(const char* path, NANDFileInfo* info, u8 accessType) {
         return NAND_RESULT_FATAL_ERROR;
     }
     Resolved entry;
-    result = Resolve(path, entry);
+    result = ResolveExisting(path, entry);
     if (result != NAND_RESULT_OK) {
         return result;
-    }
-    if (!entry.exists) {
-        return entry.blocked ? NAND_RESULT_ACCESS : NAND_RESULT_NOEXISTS;
     }
     if (entry.isDir) {
         return NAND_RESULT_INVALID;
@@ -691,12 +700,9 @@ s32 NANDDelete(const char* path) {
         return NAND_RESULT_FATAL_ERROR;
     }
     Resolved entry;
-    result = Resolve(path, entry);
+    result = ResolveExisting(path, entry);
     if (result != NAND_RESULT_OK) {
         return result;
-    }
-    if (!entry.exists) {
-        return entry.blocked ? NAND_RESULT_ACCESS : NAND_RESULT_NOEXISTS;
     }
     if (IsProtected(entry.key)) {
         return NAND_RESULT_ACCESS;
@@ -782,12 +788,9 @@ s32 NANDGetStatus(const char* path, NANDStatus* status) {
         return NAND_RESULT_FATAL_ERROR;
     }
     Resolved entry;
-    result = Resolve(path, entry);
+    result = ResolveExisting(path, entry);
     if (result != NAND_RESULT_OK) {
         return result;
-    }
-    if (!entry.exists) {
-        return entry.blocked ? NAND_RESULT_ACCESS : NAND_RESULT_NOEXISTS;
     }
     const Metadata meta = MetadataOf(entry.key);
     status->ownerId = NAND_HOST_OWNER_ID;
@@ -809,12 +812,9 @@ s32 NANDGetType(const char* path, u8* type) {
         return NAND_RESULT_FATAL_ERROR;
     }
     Resolved entry;
-    result = Resolve(path, entry);
+    result = ResolveExisting(path, entry);
     if (result != NAND_RESULT_OK) {
         return result;
-    }
-    if (!entry.exists) {
-        return entry.blocked ? NAND_RESULT_ACCESS : NAND_RESULT_NOEXISTS;
     }
     *type = entry.isDir ? NAND_TYPE_DIR : NAND_TYPE_FILE;
     return NAND_RESULT_OK;
@@ -832,12 +832,9 @@ s32 NANDReadDir(const char* path, char* nameList, u32* count) {
         return NAND_RESULT_FATAL_ERROR;
     }
     Resolved entry;
-    result = Resolve(path, entry);
+    result = ResolveExisting(path, entry);
     if (result != NAND_RESULT_OK) {
         return result;
-    }
-    if (!entry.exists) {
-        return entry.blocked ? NAND_RESULT_ACCESS : NAND_RESULT_NOEXISTS;
     }
     if (!entry.isDir) {
         return NAND_RESULT_INVALID;
@@ -963,12 +960,9 @@ s32 NANDChangeDir(const char* path) {
         return NAND_RESULT_FATAL_ERROR;
     }
     Resolved entry;
-    result = Resolve(path, entry);
+    result = ResolveExisting(path, entry);
     if (result != NAND_RESULT_OK) {
         return result;
-    }
-    if (!entry.exists) {
-        return entry.blocked ? NAND_RESULT_ACCESS : NAND_RESULT_NOEXISTS;
     }
     if (!entry.isDir) {
         return NAND_RESULT_INVALID;

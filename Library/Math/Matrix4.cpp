@@ -92,22 +92,31 @@ Matrix4 Matrix4::Transposed() const {
     return result;
 }
 
+namespace {
+
+// The 2×2 minors of rows 0 and 1 (a) and of rows 2 and 3 (b), which both the
+// determinant and the inverse are built from.
+struct Minors {
+    explicit Minors(const float* m)
+        : a{m[0] * m[5] - m[1] * m[4], m[0] * m[6] - m[2] * m[4], m[0] * m[7] - m[3] * m[4],
+            m[1] * m[6] - m[2] * m[5], m[1] * m[7] - m[3] * m[5], m[2] * m[7] - m[3] * m[6]},
+          b{m[8] * m[13] - m[9] * m[12], m[8] * m[14] - m[10] * m[12], m[8] * m[15] - m[11] * m[12],
+            m[9] * m[14] - m[10] * m[13], m[9] * m[15] - m[11] * m[13], m[10] * m[15] - m[11] * m[14]} {}
+
+    float Determinant() const { return a[0] * b[5] - a[1] * b[4] + a[2] * b[3] + a[3] * b[2] - a[4] * b[1] + a[5] * b[0]; }
+
+    float a[6];
+    float b[6];
+};
+
+}  // namespace
+
 Matrix4 Matrix4::Inverse() const {
     const float* m = entry;
-    // 2×2 minors of rows 0 and 1 (a) and of rows 2 and 3 (b).
-    const float a0 = m[0] * m[5] - m[1] * m[4];
-    const float a1 = m[0] * m[6] - m[2] * m[4];
-    const float a2 = m[0] * m[7] - m[3] * m[4];
-    const float a3 = m[1] * m[6] - m[2] * m[5];
-    const float a4 = m[1] * m[7] - m[3] * m[5];
-    const float a5 = m[2] * m[7] - m[3] * m[6];
-    const float b0 = m[8] * m[13] - m[9] * m[12];
-    const float b1 = m[8] * m[14] - m[10] * m[12];
-    const float b2 = m[8] * m[15] - m[11] * m[12];
-    const float b3 = m[9] * m[14] - m[10] * m[13];
-    const float b4 = m[9] * m[15] - m[11] * m[13];
-    const float b5 = m[10] * m[15] - m[11] * m[14];
-    const float r = 1.0f / (a0 * b5 - a1 * b4 + a2 * b3 + a3 * b2 - a4 * b1 + a5 * b0);
+    const Minors minor(m);
+    const float a0 = minor.a[0], a1 = minor.a[1], a2 = minor.a[2], a3 = minor.a[3], a4 = minor.a[4], a5 = minor.a[5];
+    const float b0 = minor.b[0], b1 = minor.b[1], b2 = minor.b[2], b3 = minor.b[3], b4 = minor.b[4], b5 = minor.b[5];
+    const float r = 1.0f / minor.Determinant();
     return Matrix4((m[5] * b5 - m[6] * b4 + m[7] * b3) * r,      //
                    (-m[1] * b5 + m[2] * b4 - m[3] * b3) * r,     //
                    (m[13] * a5 - m[14] * a4 + m[15] * a3) * r,   //
@@ -128,22 +137,7 @@ Matrix4 Matrix4::Inverse() const {
 
 void Matrix4::Invert() { Overwrite(Inverse()); }
 
-float Matrix4::Determinant() const {
-    const float* m = entry;
-    const float a0 = m[0] * m[5] - m[1] * m[4];
-    const float a1 = m[0] * m[6] - m[2] * m[4];
-    const float a2 = m[0] * m[7] - m[3] * m[4];
-    const float a3 = m[1] * m[6] - m[2] * m[5];
-    const float a4 = m[1] * m[7] - m[3] * m[5];
-    const float a5 = m[2] * m[7] - m[3] * m[6];
-    const float b0 = m[8] * m[13] - m[9] * m[12];
-    const float b1 = m[8] * m[14] - m[10] * m[12];
-    const float b2 = m[8] * m[15] - m[11] * m[12];
-    const float b3 = m[9] * m[14] - m[10] * m[13];
-    const float b4 = m[9] * m[15] - m[11] * m[13];
-    const float b5 = m[10] * m[15] - m[11] * m[14];
-    return a0 * b5 - a1 * b4 + a2 * b3 + a3 * b2 - a4 * b1 + a5 * b0;
-}
+float Matrix4::Determinant() const { return Minors(entry).Determinant(); }
 
 Matrix3 Matrix4::GetRotation() const {
     return Matrix3(entry[0], entry[1], entry[2], entry[4], entry[5], entry[6], entry[8], entry[9], entry[10]);
