@@ -17,8 +17,8 @@
 #include "Library/Graphics/TGALoader.h"
 #include "Library/Graphics/Techniques.h"
 #include "Library/Graphics/TextureUtil.h"
-#include "tests/support/ImageWriters.h"
 #include "tests/support/TempDisc.h"
+#include "tools/writers/TgaFile.h"
 
 namespace {
 

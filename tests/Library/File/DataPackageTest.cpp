@@ -7,7 +7,7 @@
 #include "DiscTest.h"
 #include "Library/File/MemFile.h"
 #include "Library/Platform/wii/ErrorScreen.h"
-#include "PackageWriter.h"
+#include "tools/writers/PackageWriter.h"
 
 namespace {
 

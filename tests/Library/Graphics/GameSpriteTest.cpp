@@ -9,7 +9,6 @@
 
 #include "Console/GX.h"
 #include "DiscTest.h"
-#include "ImageWriters.h"
 #include "Library/Base/AsciiSerializer.h"
 #include "Library/File/MemFile.h"
 #include "Library/Graphics/GameSprite.h"
@@ -20,6 +19,7 @@
 #include "Library/Graphics/TextureManager.h"
 #include "Library/Math/MathUtil.h"
 #include "Library/Util/Rect.h"
+#include "tools/writers/TgaFile.h"
 
 namespace {
 

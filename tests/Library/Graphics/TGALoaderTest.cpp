@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "DiscTest.h"
-#include "ImageWriters.h"
-#include "Library/Graphics/Image.h"
 #include "Library/File/MemFile.h"
+#include "Library/Graphics/Image.h"
 #include "Library/Graphics/TGALoader.h"
+#include "tools/writers/TgaFile.h"
 
 namespace {
 

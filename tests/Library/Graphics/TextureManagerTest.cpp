@@ -8,16 +8,17 @@
 #include "Console/GX.h"
 #include "DiscTest.h"
 #include "HostTest.h"
-#include "ImageWriters.h"
 #include "Library/File/FilePreloader.h"
-#include "Library/Graphics/Image.h"
-#include "Library/Main/MainCallbacks.h"
 #include "Library/Graphics/GraphicsManager.h"
+#include "Library/Graphics/Image.h"
 #include "Library/Graphics/RenderTarget.h"
 #include "Library/Graphics/Texture.h"
 #include "Library/Graphics/TextureManager.h"
 #include "Library/Graphics/wii/RenderDevice.h"
 #include "Library/Graphics/wii/TextureHandle.h"
+#include "Library/Main/MainCallbacks.h"
+#include "tools/writers/TgaFile.h"
+#include "tools/writers/WiiFile.h"
 
 namespace {
 
