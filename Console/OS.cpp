@@ -9,6 +9,8 @@
 #include <mutex>
 #include <thread>
 
+#include <sys/mman.h>
+
 #include "Console/Host.h"
 
 namespace {
@@ -41,12 +43,36 @@ OSResetCallback resetCallback = nullptr;
 OSPowerCallback powerCallback = nullptr;
 OSErrorHandler errorHandlers[OS_ERROR_MAX] = {};
 
-alignas(32) unsigned char mem1Arena[OS_MEM1_ARENA_SIZE];
-alignas(32) unsigned char mem2Arena[OS_MEM2_ARENA_SIZE];
-void* mem1Lo = mem1Arena;
-void* mem1Hi = mem1Arena + OS_MEM1_ARENA_SIZE;
-void* mem2Lo = mem2Arena;
-void* mem2Hi = mem2Arena + OS_MEM2_ARENA_SIZE;
+// The arenas are mapped on first use, not static arrays: the leak checker
+// scans every static block of a process at its exit, and 88 MiB of mostly
+// untouched arena was the largest cost of a short test process. Pages are
+// only backed once written, as the static arrays were.
+struct Arenas {
+    void* mem1Lo;
+    void* mem1Hi;
+    void* mem2Lo;
+    void* mem2Hi;
+};
+
+unsigned char* MapArena(size_t size, const char* name) {
+    void* block = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (block == MAP_FAILED) {
+        std::fprintf(stderr, "OS: cannot map the %s arena (%zu bytes)\n", name, size);
+        return nullptr;
+    }
+    return static_cast<unsigned char*>(block);
+}
+
+Arenas MapArenas() {
+    unsigned char* mem1 = MapArena(OS_MEM1_ARENA_SIZE, "MEM1");
+    unsigned char* mem2 = MapArena(OS_MEM2_ARENA_SIZE, "MEM2");
+    return {mem1, mem1 ? mem1 + OS_MEM1_ARENA_SIZE : nullptr, mem2, mem2 ? mem2 + OS_MEM2_ARENA_SIZE : nullptr};
+}
+
+Arenas& GetArenas() {
+    static Arenas arenas = MapArenas();
+    return arenas;
+}
 
 }  // namespace
 
@@ -253,14 +279,14 @@ void HostRaiseOSError(OSError error) {
 
 // ---- Arenas ----------------------------------------------------------------
 
-void* OSGetMEM1ArenaLo() { return mem1Lo; }
-void* OSGetMEM1ArenaHi() { return mem1Hi; }
-void OSSetMEM1ArenaLo(void* address) { mem1Lo = address; }
-void OSSetMEM1ArenaHi(void* address) { mem1Hi = address; }
-void* OSGetMEM2ArenaLo() { return mem2Lo; }
-void* OSGetMEM2ArenaHi() { return mem2Hi; }
-void OSSetMEM2ArenaLo(void* address) { mem2Lo = address; }
-void OSSetMEM2ArenaHi(void* address) { mem2Hi = address; }
+void* OSGetMEM1ArenaLo() { return GetArenas().mem1Lo; }
+void* OSGetMEM1ArenaHi() { return GetArenas().mem1Hi; }
+void OSSetMEM1ArenaLo(void* address) { GetArenas().mem1Lo = address; }
+void OSSetMEM1ArenaHi(void* address) { GetArenas().mem1Hi = address; }
+void* OSGetMEM2ArenaLo() { return GetArenas().mem2Lo; }
+void* OSGetMEM2ArenaHi() { return GetArenas().mem2Hi; }
+void OSSetMEM2ArenaLo(void* address) { GetArenas().mem2Lo = address; }
+void OSSetMEM2ArenaHi(void* address) { GetArenas().mem2Hi = address; }
 
 // ---- Threads ---------------------------------------------------------------
 
