@@ -102,6 +102,28 @@ TEST_F(DataPackageTest, AnEmptyPackageMounts) {
     EXPECT_EQ(OpenAndRead("x.txt"), "<null>");
 }
 
+TEST_F(DataPackageTest, EmptyMembersOpenAsEmptyFilesFromTheDiscAndFromMemory) {
+    // The last member is empty too, so its data starts at the file's very end.
+    disc.Write("empty.dat", PackageWriter()
+                                .Add("plain.txt", "")
+                                .Add("after.txt", "after")
+                                .Add("packed.txt", "", true)
+                                .Add("last.txt", "")
+                                .Build());
+    for (FileSystem::DataFileLoadMode mode : {FileSystem::LOAD_DATAFILE_NORMAL, FileSystem::LOAD_DATAFILE_MEM2}) {
+        Mount("empty.dat", mode);
+        for (const char* path : {"plain.txt", "packed.txt", "last.txt"}) {
+            File* file = Files()->Open(path, "rb", FileSystem::OPEN_STANDARD);
+            ASSERT_NE(file, nullptr) << path << " mode " << mode;
+            EXPECT_EQ(file->Length(), 0u) << path;
+            EXPECT_EQ(ReadAll(file), "") << path;
+            FileSystem::Close(file);
+        }
+        EXPECT_EQ(OpenAndRead("after.txt"), "after");
+        Files()->RemoveDataFile("empty.dat");
+    }
+}
+
 TEST_F(DataPackageTest, TheCopyNearestThePackageReadLastWins) {
     disc.Write("first.dat", PackageWriter().Add("shared.txt", "first").Add("only1.txt", "1").Build());
     disc.Write("second.dat", PackageWriter().Add("shared.txt", "second").Add("only2.txt", "2").Build());
