@@ -1,0 +1,23 @@
+// The binary XML form: read whole, then every node, attribute and text walked.
+
+#include "Library/File/FileSystem.h"
+#include "Library/File/MemFile.h"
+#include "Library/Xml/BinaryXml.h"
+#include "fuzz/support/FuzzHost.h"
+#include "fuzz/support/FuzzTarget.h"
+
+FUZZ_TARGET(BinaryXml) {
+    FuzzHost host;
+    MemFile* file = MemFile::CreateOwned(static_cast<unsigned int>(size), 1);
+    file->Write(data, static_cast<unsigned int>(size));
+    file->Seek(0, 0);
+    BinaryXml xml;
+    if (xml.Read(file)) {
+        // Prints every node with its names, texts and attributes, depth first.
+        xml.Test(nullptr);
+        const BinaryXmlNode root = xml.GetRoot();
+        root.GetAttributeValueInt("version");
+        root.GetFirstChild().GetNextSibling().GetValue();
+    }
+    FileSystem::Close(file);
+}
