@@ -10,6 +10,7 @@
 // probe <result> (0 clears a forced probe result). Buttons: A B 1 2 PLUS MINUS
 // HOME UP DOWN LEFT RIGHT C Z.
 
+#include <cmath>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -63,10 +64,14 @@ std::vector<ScriptEvent> events;
 size_t nextEvent = 0;
 OSTime scriptStart = 0;
 
+// Numbers are finite and at most this large, so that every one converts
+// safely into the stand-in's floats, integers and clock ticks.
+constexpr double MAX_NUMBER = 1e9;
+
 bool ParseNumber(const std::string& text, double& value) {
     char* end = nullptr;
     value = std::strtod(text.c_str(), &end);
-    return end && *end == '\0' && !text.empty();
+    return end && *end == '\0' && !text.empty() && std::isfinite(value) && std::fabs(value) <= MAX_NUMBER;
 }
 
 std::string Upper(std::string text) {

@@ -82,7 +82,10 @@ TEST_F(ControllerTest, ScriptDrivesTheRemotesOnTheClock) {
 
 TEST_F(ControllerTest, BadScriptsAreRefusedWithTheLine) {
     const char* bad[] = {"press A",          "1 press",      "1 press Q",         "x press A",
-                         "1 remote 7 press A", "1 pointer 3", "1 extension wheel", "1 fly"};
+                         "1 remote 7 press A", "1 pointer 3", "1 extension wheel", "1 fly",
+                         // Numbers that fit no float, integer or clock tick (the probe found by fuzzing).
+                         "inf press A", "nan press A", "1e300 press A", "1 stick nan 0", "1 accel 1e10 0 0",
+                         "1 probe 222222222222222222222222222222222222222222222222222222222222222222222"};
     for (const char* text : bad) {
         std::string error;
         EXPECT_FALSE(HostLoadControllerScriptText(text, error)) << text;
