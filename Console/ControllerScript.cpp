@@ -10,8 +10,8 @@
 // probe <result> (0 clears a forced probe result). Buttons: A B 1 2 PLUS MINUS
 // HOME UP DOWN LEFT RIGHT C Z.
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
