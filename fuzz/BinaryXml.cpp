@@ -8,9 +8,7 @@
 
 FUZZ_TARGET(BinaryXml) {
     FuzzHost host;
-    MemFile* file = MemFile::CreateOwned(static_cast<unsigned int>(size), 1);
-    file->Write(data, static_cast<unsigned int>(size));
-    file->Seek(0, 0);
+    MemFile* file = FuzzHost::MemoryFile(data, size);
     BinaryXml xml;
     if (xml.Read(file)) {
         // Prints every node with its names, texts and attributes, depth first.

@@ -1,8 +1,6 @@
 // The settings text format: one block read into an object that holds a value
 // of every kind the format knows and a nested object.
 
-#include <vector>
-
 #include "Library/Base/AsciiSerializer.h"
 #include "Library/Base/Object.h"
 #include "Library/Base/String.h"
@@ -69,9 +67,7 @@ public:
 
 FUZZ_TARGET(SettingsText) {
     FuzzHost host;
-    MemFile* file = MemFile::CreateOwned(static_cast<unsigned int>(size), 1);
-    file->Write(data, static_cast<unsigned int>(size));
-    file->Seek(0, 0);
+    MemFile* file = FuzzHost::MemoryFile(data, size);
     {
         Everything object;
         AsciiSerializer reader(file, false);

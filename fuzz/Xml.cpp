@@ -20,9 +20,7 @@ int Walk(const XmlNode* node) {
 
 FUZZ_TARGET(Xml) {
     FuzzHost host;
-    MemFile* file = MemFile::CreateOwned(static_cast<unsigned int>(size), 1);
-    file->Write(data, static_cast<unsigned int>(size));
-    file->Seek(0, 0);
+    MemFile* file = FuzzHost::MemoryFile(data, size);
     XmlParser parser;
     XmlNode* root = parser.ParseFile(file, true);
     if (root) {

@@ -7,6 +7,8 @@ import sys
 import tempfile
 import unittest
 
+# Nothing is written beside the scripts (no bytecode cache in the source tree).
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import check_layers  # noqa: E402
 

@@ -9,6 +9,7 @@
 #include "Console/NAND.h"
 #include "Console/OS.h"
 #include "Library/Base/Singleton.h"
+#include "Library/File/MemFile.h"
 
 namespace {
 
@@ -67,4 +68,11 @@ void FuzzHost::WriteDisc(const std::string& path, const uint8_t* data, size_t si
 
 void FuzzHost::WriteNand(const std::string& name, const uint8_t* data, size_t size) const {
     Write(std::filesystem::path(Nand().path + HOST_NAND_HOME_DIR) / name, data, size);
+}
+
+MemFile* FuzzHost::MemoryFile(const uint8_t* data, size_t size) {
+    MemFile* file = MemFile::CreateOwned(static_cast<unsigned int>(size), 1);
+    file->Write(data, static_cast<unsigned int>(size));
+    file->Seek(0, 0);
+    return file;
 }

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+class MemFile;
+
 class FuzzHost {
 public:
     // Starts an input: the host reset, the disc and internal memory made ours.
@@ -21,4 +23,7 @@ public:
     void WriteDisc(const std::string& path, const uint8_t* data, size_t size) const;
     // Writes a file in the title's home directory of the internal memory.
     void WriteNand(const std::string& name, const uint8_t* data, size_t size) const;
+    // A memory file holding the input, read from its start (closed through
+    // the file system by the caller).
+    static MemFile* MemoryFile(const uint8_t* data, size_t size);
 };
