@@ -24,10 +24,24 @@ std::chrono::steady_clock::time_point realStart = std::chrono::steady_clock::now
 std::mutex reportMutex;
 bool reportCapturing = false;
 bool reportEcho = true;
-// A fixed buffer: capturing must not allocate either. Text past its end is dropped.
+// A fixed buffer: capturing must not allocate either. Text past its end is
+// dropped. Mapped when capturing first starts (see MapBlock).
 constexpr size_t CAPTURE_SIZE = 8u * 1024u * 1024u;
-char captureBuffer[CAPTURE_SIZE];
+char* captureBuffer = nullptr;
 size_t captureLength = 0;
+
+// Large blocks of the stand-in are mapped on first use, not static arrays:
+// the leak checker scans every static block of a process at its exit, and
+// the 88 MiB of mostly untouched arenas were the largest cost of a short test
+// process. Pages are only backed once written, as a static array's were.
+unsigned char* MapBlock(size_t size, const char* name) {
+    void* block = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (block == MAP_FAILED) {
+        std::fprintf(stderr, "OS: cannot map the %s (%zu bytes)\n", name, size);
+        return nullptr;
+    }
+    return static_cast<unsigned char*>(block);
+}
 
 void AppendCapture(const char* text, size_t length) {
     if (!reportCapturing) {
@@ -43,10 +57,6 @@ OSResetCallback resetCallback = nullptr;
 OSPowerCallback powerCallback = nullptr;
 OSErrorHandler errorHandlers[OS_ERROR_MAX] = {};
 
-// The arenas are mapped on first use, not static arrays: the leak checker
-// scans every static block of a process at its exit, and 88 MiB of mostly
-// untouched arena was the largest cost of a short test process. Pages are
-// only backed once written, as the static arrays were.
 struct Arenas {
     void* mem1Lo;
     void* mem1Hi;
@@ -54,18 +64,9 @@ struct Arenas {
     void* mem2Hi;
 };
 
-unsigned char* MapArena(size_t size, const char* name) {
-    void* block = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (block == MAP_FAILED) {
-        std::fprintf(stderr, "OS: cannot map the %s arena (%zu bytes)\n", name, size);
-        return nullptr;
-    }
-    return static_cast<unsigned char*>(block);
-}
-
 Arenas MapArenas() {
-    unsigned char* mem1 = MapArena(OS_MEM1_ARENA_SIZE, "MEM1");
-    unsigned char* mem2 = MapArena(OS_MEM2_ARENA_SIZE, "MEM2");
+    unsigned char* mem1 = MapBlock(OS_MEM1_ARENA_SIZE, "MEM1 arena");
+    unsigned char* mem2 = MapBlock(OS_MEM2_ARENA_SIZE, "MEM2 arena");
     return {mem1, mem1 ? mem1 + OS_MEM1_ARENA_SIZE : nullptr, mem2, mem2 ? mem2 + OS_MEM2_ARENA_SIZE : nullptr};
 }
 
@@ -191,13 +192,16 @@ void OSReport(const char* format, ...) {
 
 void HostBeginReportCapture() {
     std::lock_guard<std::mutex> lock(reportMutex);
-    reportCapturing = true;
+    if (!captureBuffer) {
+        captureBuffer = reinterpret_cast<char*>(MapBlock(CAPTURE_SIZE, "report capture buffer"));
+    }
+    reportCapturing = captureBuffer != nullptr;
     captureLength = 0;
 }
 
 std::string HostTakeReports() {
     std::lock_guard<std::mutex> lock(reportMutex);
-    std::string taken(captureBuffer, captureLength);
+    std::string taken(captureBuffer ? captureBuffer : "", captureLength);
     captureLength = 0;
     return taken;
 }

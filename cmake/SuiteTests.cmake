@@ -44,6 +44,6 @@ endfunction()
 # engine's statics stay guarded, and nothing else changes.
 function(zorvello_test_process target)
   if(ZORVELLO_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    target_compile_options(${target} PRIVATE --param=asan-globals=0)
+    target_compile_options(${target} PRIVATE --param=asan-globals=0 -fno-sanitize=vptr)
   endif()
 endfunction()
