@@ -1,6 +1,7 @@
 #include "ModelRuntime/DataType.h"
 
 #include <cstring>
+#include <utility>
 
 #include "ModelRuntime/Log.h"
 #include "ModelRuntime/Memory.h"
@@ -244,6 +245,65 @@ bool PlanObject(const data_type_definition* definition, int32_t& offset, swap_pl
     return true;
 }
 
+// Objects of whole 32-bit words whose 32-bit values start on words and 16-bit
+// values on half words are swapped word by word: each byte lane keeps its
+// byte, takes it from its half word's other byte or from the word's mirror.
+constexpr int32_t MAX_PLAN_WORDS = 16;
+
+struct word_plan {
+    uint32_t Keep[MAX_PLAN_WORDS];
+    uint32_t Half[MAX_PLAN_WORDS];
+    uint32_t Word[MAX_PLAN_WORDS];
+};
+
+bool PlanWords(const swap_plan& plan, int32_t objectSize, word_plan& words) {
+    if (objectSize % 4 != 0 || objectSize / 4 > MAX_PLAN_WORDS) {
+        return false;
+    }
+    unsigned char lanes[MAX_PLAN_WORDS * 4] = {};  // the swapping class of each byte
+    for (int32_t r = 0; r < plan.RunCount; ++r) {
+        const swap_run& run = plan.Runs[r];
+        if (run.Offset % run.Marshalling != 0 || run.Bytes % run.Marshalling != 0) {
+            return false;
+        }
+        std::memset(lanes + run.Offset, run.Marshalling, static_cast<size_t>(run.Bytes));
+    }
+    for (int32_t w = 0; w < objectSize / 4; ++w) {
+        unsigned char keep[4], half[4], word[4];
+        for (int32_t b = 0; b < 4; ++b) {
+            const unsigned char lane = lanes[4 * w + b];
+            keep[b] = lane == 0 ? 0xFF : 0;
+            half[b] = lane == Int16Marshalling ? 0xFF : 0;
+            word[b] = lane == Int32Marshalling ? 0xFF : 0;
+        }
+        std::memcpy(&words.Keep[w], keep, 4);
+        std::memcpy(&words.Half[w], half, 4);
+        std::memcpy(&words.Word[w], word, 4);
+    }
+    return true;
+}
+
+// Shifts and masks only, so the loop over one object's words vectorises.
+template <int32_t WORDS>
+void SwapWords(unsigned char* bytes, int32_t count, const word_plan& plan) {
+    for (int32_t i = 0; i < count; ++i, bytes += 4 * WORDS) {
+        uint32_t x[WORDS];
+        std::memcpy(x, bytes, sizeof(x));
+        for (int32_t w = 0; w < WORDS; ++w) {
+            const uint32_t halves = ((x[w] & 0x00FF00FFu) << 8) | ((x[w] >> 8) & 0x00FF00FFu);
+            const uint32_t mirror = (halves << 16) | (halves >> 16);
+            x[w] = (x[w] & plan.Keep[w]) | (halves & plan.Half[w]) | (mirror & plan.Word[w]);
+        }
+        std::memcpy(bytes, x, sizeof(x));
+    }
+}
+
+template <int32_t... WORDS>
+void SwapWordsOfSize(int32_t words, unsigned char* bytes, int32_t count, const word_plan& plan,
+                     std::integer_sequence<int32_t, WORDS...>) {
+    ((words == WORDS + 1 ? SwapWords<WORDS + 1>(bytes, count, plan) : void()), ...);
+}
+
 // The member walk, for types whose plan does not fit.
 unsigned char* ReverseObject(const data_type_definition* definition, unsigned char* bytes, int32_t depth) {
     for (const data_type_definition* member = definition; member && member->Type != EndMember; ++member) {
@@ -355,6 +415,11 @@ void ReverseTypeArray(const data_type_definition* definition, int32_t count, voi
         } else {
             Reverse16(total, bytes);
         }
+        return;
+    }
+    word_plan words;
+    if (PlanWords(plan, objectSize, words)) {
+        SwapWordsOfSize(objectSize / 4, bytes, count, words, std::make_integer_sequence<int32_t, MAX_PLAN_WORDS>());
         return;
     }
     for (int32_t i = 0; i < count; ++i, bytes += objectSize) {

@@ -235,6 +235,26 @@ TEST_F(DataTypeTest, ReverseTypeArraySwapsEachMemberByItsClass) {
     }
 }
 
+TEST_F(DataTypeTest, ReverseTypeArraySwapsObjectsOfOddSizes) {
+    // Values off their natural alignment: no word at a time.
+    const data_type_definition type[] = {
+        {rig::Int8Member, "Tag"},
+        {rig::Real32Member, "Value"},
+        {rig::Int16Member, "Short"},
+        {rig::EndMember},
+    };
+    ASSERT_EQ(rig::GetTotalObjectSize(type), 7);
+    unsigned char objects[14];
+    for (int i = 0; i < 14; ++i) {
+        objects[i] = static_cast<unsigned char>(i);
+    }
+    rig::ReverseTypeArray(type, 2, objects);
+    const unsigned char expected[14] = {0, 4, 3, 2, 1, 6, 5, 7, 11, 10, 9, 8, 13, 12};
+    for (int i = 0; i < 14; ++i) {
+        EXPECT_EQ(objects[i], expected[i]) << i;
+    }
+}
+
 TEST_F(DataTypeTest, ReverseTypeArrayWalksTypesWithManyRuns) {
     // Alternating classes: more runs than a plan holds.
     std::vector<data_type_definition> type;
