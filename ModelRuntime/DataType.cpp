@@ -178,29 +178,11 @@ bool Equal(const data_type_definition* a, const data_type_definition* b, bool wi
 
 // ---- Byte swapping ---------------------------------------------------------
 
-inline void Swap32(unsigned char* bytes, int32_t byteCount) {
-    for (int32_t i = 0; i + 4 <= byteCount; i += 4) {
-        uint32_t word;
-        std::memcpy(&word, bytes + i, 4);
-        word = __builtin_bswap32(word);
-        std::memcpy(bytes + i, &word, 4);
-    }
-}
-
-inline void Swap16(unsigned char* bytes, int32_t byteCount) {
-    for (int32_t i = 0; i + 2 <= byteCount; i += 2) {
-        uint16_t value;
-        std::memcpy(&value, bytes + i, 2);
-        value = __builtin_bswap16(value);
-        std::memcpy(bytes + i, &value, 2);
-    }
-}
-
 void SwapMember(int32_t marshalling, unsigned char* bytes, int32_t byteCount) {
     if (marshalling == Int32Marshalling) {
-        Swap32(bytes, byteCount);
+        Reverse32(byteCount, bytes);
     } else if (marshalling == Int16Marshalling) {
-        Swap16(bytes, byteCount);
+        Reverse16(byteCount, bytes);
     }
 }
 

@@ -16,6 +16,21 @@ deallocate_callback* DeallocateHook = BasicTrackedDeallocate;
 allocation_header LiveBlocks = {0, 0, nullptr, 0, nullptr, 0, &LiveBlocks, &LiveBlocks};
 int32_t LiveBlockCount = 0;
 
+uint32_t Swapped(uint32_t value) { return __builtin_bswap32(value); }
+uint16_t Swapped(uint16_t value) { return __builtin_bswap16(value); }
+
+// Whole units only; a tail shorter than a unit stays.
+template <typename Unit>
+void ReverseUnits(int64_t byteCount, void* memory) {
+    unsigned char* bytes = static_cast<unsigned char*>(memory);
+    for (int64_t i = 0; i + static_cast<int64_t>(sizeof(Unit)) <= byteCount; i += sizeof(Unit)) {
+        Unit value;
+        std::memcpy(&value, bytes + i, sizeof(Unit));
+        value = Swapped(value);
+        std::memcpy(bytes + i, &value, sizeof(Unit));
+    }
+}
+
 bool NoRounding(int32_t alignment) { return alignment == 0 || alignment == 1 || alignment == -1; }
 
 // The user block's address is a multiple of the alignment and of the header's
@@ -149,24 +164,8 @@ bool Compare(int64_t count, const void* a, const void* b) {
     return count <= 0 || std::memcmp(a, b, static_cast<size_t>(count)) == 0;
 }
 
-void Reverse32(int64_t byteCount, void* memory) {
-    unsigned char* bytes = static_cast<unsigned char*>(memory);
-    for (int64_t i = 0; i + 4 <= byteCount; i += 4) {
-        uint32_t word;
-        std::memcpy(&word, bytes + i, 4);
-        word = __builtin_bswap32(word);
-        std::memcpy(bytes + i, &word, 4);
-    }
-}
+void Reverse32(int64_t byteCount, void* memory) { ReverseUnits<uint32_t>(byteCount, memory); }
 
-void Reverse16(int64_t byteCount, void* memory) {
-    unsigned char* bytes = static_cast<unsigned char*>(memory);
-    for (int64_t i = 0; i + 2 <= byteCount; i += 2) {
-        uint16_t value;
-        std::memcpy(&value, bytes + i, 2);
-        value = __builtin_bswap16(value);
-        std::memcpy(bytes + i, &value, 2);
-    }
-}
+void Reverse16(int64_t byteCount, void* memory) { ReverseUnits<uint16_t>(byteCount, memory); }
 
 }  // namespace rig

@@ -19,23 +19,10 @@ class CurveTest : public RuntimeTest {};
 const float KNOTS[5] = {0.0f, 0.5f, 1.25f, 2.0f, 3.0f};
 constexpr int KNOT_COUNT = 5;
 
+// The format's own dimension, else 3 for the identity and 2 for the others.
 int DimensionOf(int format) {
-    switch (format) {
-        case DaIdentityFormat: return 3;
-        case DaKeyframes32fFormat:
-        case DaK32fC32fFormat:
-        case DaConstant32fFormat:
-        case DaK16uC16uFormat:
-        case DaK8uC8uFormat: return 2;
-        case D4Constant32fFormat:
-        case D4nK16uC15uFormat:
-        case D4nK8uC7uFormat: return 4;
-        case D9I1K16uC16uFormat:
-        case D9I3K16uC16uFormat:
-        case D9I1K8uC8uFormat:
-        case D9I3K8uC8uFormat: return 9;
-        default: return 3;
-    }
+    const int fixed = GetCurveFormatDimension(format);
+    return fixed ? fixed : format == DaIdentityFormat ? 3 : 2;
 }
 
 // Controls a format can hold: unit quaternions dropping every component in

@@ -5,9 +5,9 @@
 
 #include "ModelRuntime/CurveFormat.h"
 
-namespace {
-
 using namespace rig;
+
+namespace {
 
 float FloatOf(uint16_t trunc) {
     const uint32_t bits = static_cast<uint32_t>(trunc) << 16;
@@ -25,25 +25,6 @@ bool Is8Bit(int format) {
         case D9I3K8uC8uFormat:
         case D3I1K8uC8uFormat: return true;
         default: return false;
-    }
-}
-
-int FixedDimension(int format) {
-    switch (format) {
-        case D3Constant32fFormat:
-        case D3K16uC16uFormat:
-        case D3K8uC8uFormat:
-        case D3I1K32fC32fFormat:
-        case D3I1K16uC16uFormat:
-        case D3I1K8uC8uFormat: return 3;
-        case D4Constant32fFormat:
-        case D4nK16uC15uFormat:
-        case D4nK8uC7uFormat: return 4;
-        case D9I1K16uC16uFormat:
-        case D9I3K16uC16uFormat:
-        case D9I1K8uC8uFormat:
-        case D9I3K8uC8uFormat: return 9;
-        default: return 0;
     }
 }
 
@@ -205,6 +186,25 @@ uint16_t TruncateKnotScale(float oneOverKnotScale) {
     return static_cast<uint16_t>(bits >> 16);
 }
 
+int GetCurveFormatDimension(int format) {
+    switch (format) {
+        case D3Constant32fFormat:
+        case D3K16uC16uFormat:
+        case D3K8uC8uFormat:
+        case D3I1K32fC32fFormat:
+        case D3I1K16uC16uFormat:
+        case D3I1K8uC8uFormat: return 3;
+        case D4Constant32fFormat:
+        case D4nK16uC15uFormat:
+        case D4nK8uC7uFormat: return 4;
+        case D9I1K16uC16uFormat:
+        case D9I3K16uC16uFormat:
+        case D9I1K8uC8uFormat:
+        case D9I3K8uC8uFormat: return 9;
+        default: return 0;
+    }
+}
+
 CurveLayout GetCurveLayout(int format) {
     const int bits = Is8Bit(format) ? 8 : 16;
     switch (format) {
@@ -229,7 +229,7 @@ bool WriteCurve(int format, int degree, int dimension, int knotCount, const floa
                 WrittenCurve& out) {
     out = WrittenCurve{};
     if (format < 0 || format >= CurveFormatCount || knotCount < 0 || dimension < 0 ||
-        (FixedDimension(format) != 0 && dimension != FixedDimension(format))) {
+        (GetCurveFormatDimension(format) != 0 && dimension != GetCurveFormatDimension(format))) {
         return false;
     }
     out.format = static_cast<uint8_t>(format);

@@ -32,6 +32,8 @@ struct WrittenCurve {
 };
 
 CurveLayout GetCurveLayout(int format);
+// The dimension a format stores (3, 4 or 9), or 0 for the formats of any dimension.
+int GetCurveFormatDimension(int format);
 
 // False for a format out of range, a dimension the format cannot store or
 // knots that cannot be quantised.
