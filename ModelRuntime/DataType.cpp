@@ -268,13 +268,18 @@ bool PlanWords(const swap_plan& plan, int32_t objectSize, word_plan& words) {
 // Shifts and masks only, so the loop over one object's words vectorises.
 template <int32_t WORDS>
 void SwapWords(unsigned char* bytes, int32_t count, const word_plan& plan) {
+    // Local copies: the masks cannot alias the objects and stay in registers.
+    uint32_t keep[WORDS], half[WORDS], word[WORDS];
+    std::memcpy(keep, plan.Keep, sizeof(keep));
+    std::memcpy(half, plan.Half, sizeof(half));
+    std::memcpy(word, plan.Word, sizeof(word));
     for (int32_t i = 0; i < count; ++i, bytes += 4 * WORDS) {
         uint32_t x[WORDS];
         std::memcpy(x, bytes, sizeof(x));
         for (int32_t w = 0; w < WORDS; ++w) {
             const uint32_t halves = ((x[w] & 0x00FF00FFu) << 8) | ((x[w] >> 8) & 0x00FF00FFu);
             const uint32_t mirror = (halves << 16) | (halves >> 16);
-            x[w] = (x[w] & plan.Keep[w]) | (halves & plan.Half[w]) | (mirror & plan.Word[w]);
+            x[w] = (x[w] & keep[w]) | (halves & half[w]) | (mirror & word[w]);
         }
         std::memcpy(bytes, x, sizeof(x));
     }
