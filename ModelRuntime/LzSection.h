@@ -1,0 +1,102 @@
+#pragma once
+// What the Rezad0 and Voduz1 decoders share: the checks of a section's
+// arguments and headers, the bounded match copy and the loop over the three
+// output runs. Every refusal logs a Compressor error.
+
+#include <cstdint>
+#include <cstring>
+
+#include "ModelRuntime/BitwiseDecoder.h"
+#include "ModelRuntime/LzStream.h"
+#include "ModelRuntime/RangeDecoder.h"
+
+namespace rig {
+
+enum class lz_failure {
+    None,
+    ModelFull,       // a new symbol for a model that holds its whole alphabet
+    EmptyRange,      // a new value read from an empty range
+    DistanceTooFar,  // a match reaching before the section start
+    LengthTooLong,   // a match reaching past the section end
+    Overrun,         // the stream read past its stored bytes and their padding
+};
+
+// stop0 <= stop1 <= stop2, none negative.
+bool CheckSectionStops(int32_t stop0, int32_t stop1, int32_t stop2);
+// Stops in order, buffers present and the stream headers inside the stored bytes.
+bool CheckLzSection(const char* decoder, int32_t compressedSize, const void* compressedBytes, int32_t stop0,
+                    int32_t stop1, int32_t stop2, const void* destination);
+// A run's header against what the decoder's state block holds.
+bool CheckLzStreamHeader(const char* decoder, int32_t run, const lz_stream_header& header, int32_t maxWindow,
+                         int32_t highAlphabet, int32_t highCount);
+void LogLzFailure(const char* decoder, lz_failure failure, int32_t run, int32_t produced);
+
+static_assert(range::ARITH_NEW_SYMBOL == bitwise::ARITH_NEW_SYMBOL && range::ARITH_DECODE_ERROR < 0 &&
+              bitwise::ARITH_DECODE_ERROR < 0);
+
+// One symbol with either decoder's model; a new one's value is read from
+// [0, newRange) and stored in its slot.
+template <typename Model, typename Bits>
+inline lz_failure DecodeLzSymbol(Model& model, Bits& bits, uint32_t newRange, int32_t& value) {
+    value = Arith_decompress(model, bits);
+    if (value < range::ARITH_NEW_SYMBOL) {
+        return value < 0 ? lz_failure::ModelFull : lz_failure::None;
+    }
+    if (newRange == 0) {
+        return lz_failure::EmptyRange;
+    }
+    const uint32_t symbol = ArithBitsGetValue(bits, newRange);
+    ArithSetNewSymbol(model, value, symbol);
+    value = static_cast<int32_t>(symbol);
+    return lz_failure::None;
+}
+
+// Copies `length` bytes from `distance` back, forwards, so that an overlapping
+// copy repeats the pattern. The caller has checked both against the section.
+inline void CopyMatch(uint8_t* out, uint32_t distance, uint32_t length) {
+    const uint8_t* from = out - distance;
+    if (distance >= length) {
+        std::memcpy(out, from, length);
+        return;
+    }
+    if (distance == 1) {
+        std::memset(out, *from, length);
+        return;
+    }
+    // Chunks no longer than the distance never read what they write.
+    if (distance >= 8) {
+        for (; length >= 8; length -= 8, out += 8, from += 8) {
+            std::memcpy(out, from, 8);
+        }
+    }
+    for (; length > 0; --length) {
+        *out++ = *from++;
+    }
+}
+
+// Decodes the three runs: a run whose stop the output has already reached
+// decodes nothing and leaves its models as they are; otherwise the decoder
+// opens its models from the run's header (Open logs a refusal) and decodes
+// steps up to the run's stop. `produced` continues across runs, so a match
+// may copy from an earlier run.
+template <typename Decoder>
+bool DecodeLzRuns(const char* name, Decoder& decoder, const uint32_t words[LZ_RUN_COUNT * LZ_STREAM_HEADER_WORDS],
+                  const int32_t stops[LZ_RUN_COUNT], uint8_t* destination) {
+    int32_t produced = 0;
+    for (int32_t run = 0; run < LZ_RUN_COUNT; ++run) {
+        if (produced >= stops[run]) {
+            continue;
+        }
+        if (!decoder.Open(UnpackLzStreamHeader(words + run * LZ_STREAM_HEADER_WORDS), run)) {
+            return false;
+        }
+        const lz_failure failure = decoder.DecodeRun(destination, produced, stops[run], stops[LZ_RUN_COUNT - 1]);
+        if (failure != lz_failure::None) {
+            LogLzFailure(name, failure, run, produced);
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace rig

@@ -1,0 +1,190 @@
+#include "ModelRuntime/RangeDecoder.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace rig::range {
+
+namespace {
+
+// Guard entries in front of the cumulative table: the walk probes at most
+// five positions before slot 0, and 0 lies below every target.
+constexpr int32_t CUMULATIVE_GUARD = 6;
+// Entries behind slot TableSymbolCount + 1 that hold ARITH_CUMULATIVE_END.
+constexpr int32_t CUMULATIVE_TAIL = 6;
+
+constexpr int32_t RoundUp8(int32_t bytes) { return (bytes + 7) & ~7; }
+
+// Slots per model: at least N + 2, a multiple of 4.
+int32_t SlotCapacity(int32_t alphabetSize) { return (alphabetSize + 5) & ~3; }
+
+int32_t HeaderSize() { return RoundUp8(static_cast<int32_t>(sizeof(ARITHDATA))); }
+
+}  // namespace
+
+void ArithBitsGetStart(_ARITHBITS& state, const uint8_t* bytes, const uint8_t* end) {
+    state = _ARITHBITS{};
+    state.Start = bytes;
+    state.Next = bytes;
+    state.End = end;
+    const uint32_t first = ArithBitsFetch(state);
+    state.Value = first >> 1;
+    state.PendingBit = first & 1u;
+    state.Range = 128;
+}
+
+int32_t Arith_decompress_alloc_size(int32_t alphabetSize) {
+    const int32_t m = SlotCapacity(std::max(alphabetSize, 0));
+    const int32_t entries = CUMULATIVE_GUARD + m + CUMULATIVE_TAIL + m + m;
+    return HeaderSize() + RoundUp8(entries * static_cast<int32_t>(sizeof(uint16_t)));
+}
+
+int32_t Arith_compress_alloc_size(int32_t maxValue, int32_t alphabetSize) {
+    const int32_t tableEntries = std::max(maxValue, 0) + 1;
+    return Arith_decompress_alloc_size(alphabetSize) + RoundUp8(tableEntries * static_cast<int32_t>(sizeof(uint16_t)));
+}
+
+ARITHDATA* Arith_open(void* memory, uint16_t* encoderTable, int32_t maxValue, int32_t alphabetSize) {
+    if (!memory) {
+        return nullptr;
+    }
+    alphabetSize = std::clamp(alphabetSize, 0, 65535);
+    std::memset(memory, 0, static_cast<size_t>(Arith_decompress_alloc_size(alphabetSize)));
+    ARITHDATA& model = *static_cast<ARITHDATA*>(memory);
+    const int32_t m = SlotCapacity(alphabetSize);
+    uint16_t* arrays = reinterpret_cast<uint16_t*>(static_cast<char*>(memory) + HeaderSize());
+    model.Cumulative = arrays + CUMULATIVE_GUARD;
+    model.Counts = model.Cumulative + m + CUMULATIVE_TAIL;
+    model.Symbols = model.Counts + m;
+    model.EncoderTable = encoderTable;
+
+    model.Total = 4;
+    model.Counts[0] = 4;
+    model.Cumulative[0] = ARITH_CUMULATIVE_BASE;
+    for (int32_t k = 1; k <= 5; ++k) {
+        model.Cumulative[k] = ARITH_CUMULATIVE_END;
+    }
+    model.NextUpdate = 8;
+    model.UpdateInterval = 4;
+    const int64_t rescaleLimit = std::clamp<int64_t>(static_cast<int64_t>(maxValue) * 32, 256, 15160);
+    model.RescaleLimit = static_cast<uint16_t>(rescaleLimit);
+    const int64_t twice = static_cast<int64_t>(maxValue) * 2;
+    model.MaxUpdateInterval =
+        static_cast<uint16_t>(twice < 128 ? 128 : std::min<int64_t>(twice, rescaleLimit / 2 - 32));
+    model.AlphabetSize = static_cast<uint16_t>(alphabetSize);
+    return &model;
+}
+
+void ArithUpdateCounts(ARITHDATA& model) {
+    const uint32_t scale = 131072u / model.Total;
+    uint16_t* cumulative = model.Cumulative;
+    cumulative[0] = ARITH_CUMULATIVE_BASE;
+    uint32_t position = ARITH_CUMULATIVE_BASE;
+    for (uint32_t k = 0; k <= model.SymbolCount; ++k) {
+        position += (model.Counts[k] * scale) >> 3;
+        cumulative[k + 1] = static_cast<uint16_t>(position);
+    }
+    // The last slot absorbs the rounding.
+    cumulative[model.SymbolCount + 1] = ARITH_CUMULATIVE_END;
+    if (model.UpdateInterval * 2 <= model.MaxUpdateInterval) {
+        model.UpdateInterval = static_cast<uint16_t>(model.UpdateInterval * 2);
+        model.NextUpdate = static_cast<uint16_t>(model.Total + model.UpdateInterval);
+    } else {
+        model.NextUpdate = static_cast<uint16_t>(model.Total + model.MaxUpdateInterval);
+    }
+    model.TableSymbolCount = model.SymbolCount;
+}
+
+void ArithRescale(ARITHDATA& model) {
+    uint16_t* counts = model.Counts;
+    uint16_t* symbols = model.Symbols;
+    counts[0] >>= 1;
+    model.Total = counts[0];
+    uint32_t largest = 0;
+    uint16_t largestCount = 0;
+    for (uint32_t k = 1; k <= model.SymbolCount; ++k) {
+        bool passEnded = false;
+        while (counts[k] <= 1) {
+            const uint32_t last = model.SymbolCount;
+            if (k == last) {
+                counts[k] = 0;
+                --model.SymbolCount;
+                passEnded = true;
+                break;
+            }
+            counts[k] = counts[last];
+            symbols[k] = symbols[last];
+            counts[last] = 0;
+            --model.SymbolCount;
+        }
+        if (passEnded) {
+            break;
+        }
+        counts[k] >>= 1;
+        model.Total = static_cast<uint16_t>(model.Total + counts[k]);
+        if (counts[k] > largestCount) {
+            largestCount = counts[k];
+            largest = k;
+        }
+    }
+    const uint32_t last = model.SymbolCount;
+    if (largestCount != 0 && largest != last) {
+        std::swap(counts[largest], counts[last]);
+        std::swap(symbols[largest], symbols[last]);
+    }
+    if (model.SymbolCount < model.AlphabetSize && counts[0] == 0) {
+        counts[0] = 1;
+        ++model.Total;
+    }
+}
+
+void ArithBuildWalkTable(ARITHDATA& model) {
+    uint32_t step = (model.TableSymbolCount + 2u) / 2u;
+    model.SearchStart = step;
+    model.SearchStepCount = 0;
+    while (step > 4 && model.SearchStepCount < static_cast<uint32_t>(ARITH_MAX_SEARCH_STEPS)) {
+        step = (step + 1) / 2;
+        model.SearchSteps[model.SearchStepCount++] = step;
+    }
+}
+
+bool ArithRefreshTable(ARITHDATA& model) {
+    const bool rescale = model.NextUpdate >= model.RescaleLimit;
+    if (rescale) {
+        ArithRescale(model);
+    }
+    ArithUpdateCounts(model);
+    for (uint32_t k = model.TableSymbolCount + 2u; k <= model.TableSymbolCount + 6u; ++k) {
+        model.Cumulative[k] = ARITH_CUMULATIVE_END;
+    }
+    ArithBuildWalkTable(model);
+    return rescale;
+}
+
+uint32_t ArithAddSymbol(ARITHDATA& model) {
+    if (model.SymbolCount >= model.AlphabetSize) {
+        return 0;
+    }
+    ++model.SymbolCount;
+    ArithCountSlot(model, model.SymbolCount, 2);
+    if (model.SymbolCount == model.AlphabetSize) {
+        model.Total = static_cast<uint16_t>(model.Total - model.Counts[0]);
+        model.Counts[0] = 0;
+    }
+    return model.SymbolCount;
+}
+
+int32_t ArithDecodeEscape(ARITHDATA& model, _ARITHBITS& state) {
+    // A symbol added since the last rebuild is not in the table yet: a flag
+    // tells it from a new one, then its index among those added.
+    if (model.SymbolCount != model.TableSymbolCount && ArithBitsGetBitsValue(state, 1, 2) == 1) {
+        const uint32_t added = model.SymbolCount - model.TableSymbolCount;
+        const uint32_t slot = model.TableSymbolCount + ArithBitsGetValue(state, added) + 1;
+        ArithCountSlot(model, slot, 2);
+        return model.Symbols[slot];
+    }
+    const uint32_t slot = ArithAddSymbol(model);
+    return slot == 0 ? ARITH_DECODE_ERROR : ARITH_NEW_SYMBOL + static_cast<int32_t>(slot);
+}
+
+}  // namespace rig::range
