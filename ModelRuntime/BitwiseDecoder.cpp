@@ -7,14 +7,6 @@ namespace rig::bitwise {
 
 namespace {
 
-uint32_t Reverse32(uint32_t word) {
-    uint32_t reversed = 0;
-    for (uint32_t byte = 0; byte < 4; ++byte) {
-        reversed = (reversed << 8) | REVERSED_BYTE[(word >> (8 * byte)) & 0xFFu];
-    }
-    return reversed;
-}
-
 constexpr int32_t RoundUp8(int32_t bytes) { return (bytes + 7) & ~7; }
 
 // Slots per model: at least N + 2, a multiple of 4.
@@ -31,8 +23,9 @@ void ArithBitsStart(_ARITHBITS& state, const uint8_t* words, const uint8_t* end)
     state.End = end;
     const uint32_t first = ArithBitsFetchWord(state);
     // Bits 0-30 reversed: the first stream bit becomes Code's top bit.
-    state.Code = Reverse32(first) >> 1;
-    state.Buffer = first >> 31;
+    const uint32_t reversed = ArithBitsReverse(first);
+    state.Code = reversed >> 1;
+    state.Buffer = static_cast<uint64_t>(reversed & 1u) << 63;
     state.BitCount = 1;
     state.Low = 0;
     state.High = 0x7FFFFFFFu;

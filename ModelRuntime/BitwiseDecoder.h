@@ -20,7 +20,7 @@ namespace rig::bitwise {
 struct _ARITHBITS {
     const uint8_t* Next;  // the next input word
     const uint8_t* Start;
-    uint32_t Buffer;    // the unread bits of the current word, next bit lowest
+    uint64_t Buffer;    // unread stream bits from the top down, the next one highest
     uint32_t BitCount;  // bits in Buffer
     uint32_t High;
     uint32_t Low;
@@ -80,63 +80,63 @@ constexpr std::array<uint8_t, 256> MakeReversedBytes() {
 // Bits of one byte in reverse order.
 inline constexpr std::array<uint8_t, 256> REVERSED_BYTE = MakeReversedBytes();
 
-// The next `count` (1-8) stream bits, the first of them highest.
-inline uint32_t ArithBitsTake(_ARITHBITS& state, uint32_t count) {
-    uint32_t raw;
-    if (state.BitCount >= count) {
-        raw = state.Buffer & ((1u << count) - 1u);
-        state.Buffer >>= count;
-        state.BitCount -= count;
-    } else {
-        const uint32_t word = ArithBitsFetchWord(state);
-        const uint32_t rest = count - state.BitCount;
-        raw = state.Buffer | ((word & ((1u << rest) - 1u)) << state.BitCount);
-        state.Buffer = word >> rest;
-        state.BitCount = 32 - rest;
-    }
-    return static_cast<uint32_t>(REVERSED_BYTE[raw]) >> (8 - count);
+// A word's bits in stream order, the first (bit 0) highest.
+inline uint32_t ArithBitsReverse(uint32_t word) {
+    return static_cast<uint32_t>(REVERSED_BYTE[word & 0xFFu]) << 24 |
+           static_cast<uint32_t>(REVERSED_BYTE[(word >> 8) & 0xFFu]) << 16 |
+           static_cast<uint32_t>(REVERSED_BYTE[(word >> 16) & 0xFFu]) << 8 | REVERSED_BYTE[word >> 24];
 }
 
-// Shifts High, Low and Code left by `count` bits (High fills with ones).
-inline void ArithBitsShift(_ARITHBITS& state, uint32_t count) {
-    state.High = (state.High << count) | ((1u << count) - 1u);
-    state.Low <<= count;
-    state.Code = (state.Code << count) | ArithBitsTake(state, count);
+// The next `count` (1-31) stream bits, the first of them highest.
+inline uint32_t ArithBitsTake(_ARITHBITS& state, uint32_t count) {
+    if (state.BitCount < count) {
+        state.Buffer |= static_cast<uint64_t>(ArithBitsReverse(ArithBitsFetchWord(state))) << (32 - state.BitCount);
+        state.BitCount += 32;
+    }
+    const uint32_t bits = static_cast<uint32_t>(state.Buffer >> (64 - count));
+    state.Buffer <<= count;
+    state.BitCount -= count;
+    return bits;
 }
 
 // Narrows the interval to [start, start + size) of total and renormalises
-// (remove_symbol).
+// (remove_symbol). Each run of shifts is taken at once, with the same result
+// as bit by bit: first the top bits in which High and Low agree are settled,
+// then the straddles of the middle (Low 01..., High 10...) are expanded.
 inline void ArithBitsRemove(_ARITHBITS& state, uint32_t start, uint32_t size, uint32_t total) {
     const uint64_t range = static_cast<uint64_t>(state.High - state.Low) + 1u;
-    state.High = state.Low + static_cast<uint32_t>(range * (start + size) / total) - 1u;
-    state.Low = state.Low + static_cast<uint32_t>(range * start / total);
-    if (((state.High ^ state.Low) & 0x40000000u) == 0) {
-        // Top bits that agree are settled: eight and four at a time, then one.
-        while (((state.High ^ state.Low) & 0x7F800000u) == 0) {
-            ArithBitsShift(state, 8);
-        }
-        if (((state.High ^ state.Low) & 0x78000000u) == 0) {
-            ArithBitsShift(state, 4);
-        }
-        while (((state.High ^ state.Low) & 0x40000000u) == 0) {
-            ArithBitsShift(state, 1);
-        }
+    uint32_t high = state.Low + static_cast<uint32_t>(range * (start + size) / total) - 1u;
+    uint32_t low = state.Low + static_cast<uint32_t>(range * start / total);
+    uint32_t code = state.Code;
+    // Fewer than 31: the interval keeps more than 2^13 values.
+    const uint32_t settled = static_cast<uint32_t>(__builtin_clz(((high ^ low) << 1) | 1u));
+    if (settled != 0) {
+        high = (high << settled) | ((1u << settled) - 1u);
+        low <<= settled;
+        code = (code << settled) | ArithBitsTake(state, settled);
     }
-    // The interval straddles the middle: expand it around the middle.
-    while ((state.Low & 0x20000000u) != 0 && (state.High & 0x20000000u) == 0) {
-        state.High = (state.High << 1) | 0x40000001u;
-        state.Low = (state.Low << 1) & 0x3FFFFFFEu;
-        state.Code = ((state.Code ^ 0x20000000u) << 1) | ArithBitsTake(state, 1);
+    // Bit 30 now differs; count the bits from 29 down with Low 1 and High 0.
+    const uint32_t straddles = static_cast<uint32_t>(__builtin_clz(~((low & ~high) << 2)));
+    if (straddles != 0) {
+        // Each doubling around the middle flips Code's bit 29 before the
+        // shift; only the last flip stays inside the 31 bits.
+        high = (high << straddles) | ((1u << straddles) - 1u) | 0x40000000u;
+        low = (low << straddles) & 0x3FFFFFFFu;
+        code = ((code ^ (1u << (30 - straddles))) << straddles) | ArithBitsTake(state, straddles);
     }
-    state.High &= 0x7FFFFFFFu;
-    state.Low &= 0x7FFFFFFFu;
-    state.Code &= 0x7FFFFFFFu;
+    state.High = high & 0x7FFFFFFFu;
+    state.Low = low & 0x7FFFFFFFu;
+    state.Code = code & 0x7FFFFFFFu;
 }
 
-// Where Code lies in [0, total), total >= 1.
+// Where Code lies in [0, total), total >= 1. Code never leaves [Low, High],
+// whatever the stream holds; the cap keeps every table walk inside its
+// model even so.
 inline uint32_t ArithBitsTarget(const _ARITHBITS& state, uint32_t total) {
     const uint64_t range = static_cast<uint64_t>(state.High - state.Low) + 1u;
-    return static_cast<uint32_t>(((static_cast<uint64_t>(state.Code - state.Low) + 1u) * total - 1u) / range);
+    const uint32_t target =
+        static_cast<uint32_t>(((static_cast<uint64_t>(state.Code - state.Low) + 1u) * total - 1u) / range);
+    return target < total ? target : total - 1;
 }
 
 // A uniform value in [0, total), total >= 1, removed at once.

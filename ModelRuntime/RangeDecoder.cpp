@@ -35,7 +35,7 @@ void ArithBitsGetStart(_ARITHBITS& state, const uint8_t* bytes, const uint8_t* e
 
 int32_t Arith_decompress_alloc_size(int32_t alphabetSize) {
     const int32_t m = SlotCapacity(std::max(alphabetSize, 0));
-    const int32_t entries = CUMULATIVE_GUARD + m + CUMULATIVE_TAIL + m + m;
+    const int32_t entries = CUMULATIVE_GUARD + m + CUMULATIVE_TAIL + m + m + ARITH_INDEX_ENTRIES + 1;
     return HeaderSize() + RoundUp8(entries * static_cast<int32_t>(sizeof(uint16_t)));
 }
 
@@ -56,6 +56,7 @@ ARITHDATA* Arith_open(void* memory, uint16_t* encoderTable, int32_t maxValue, in
     model.Cumulative = arrays + CUMULATIVE_GUARD;
     model.Counts = model.Cumulative + m + CUMULATIVE_TAIL;
     model.Symbols = model.Counts + m;
+    model.Index = model.Symbols + m;
     model.EncoderTable = encoderTable;
 
     model.Total = 4;
@@ -148,6 +149,22 @@ void ArithBuildWalkTable(ARITHDATA& model) {
     }
 }
 
+void ArithBuildIndex(ARITHDATA& model) {
+    if (model.TableSymbolCount < ARITH_INDEX_MIN_SLOTS) {
+        return;
+    }
+    // Each slot takes the entries whose first target lies inside it.
+    uint32_t entry = 0;
+    for (uint32_t slot = 0; slot <= model.TableSymbolCount; ++slot) {
+        const uint32_t end =
+            (model.Cumulative[slot + 1] - ARITH_CUMULATIVE_BASE + (1u << ARITH_INDEX_SHIFT) - 1) >> ARITH_INDEX_SHIFT;
+        for (; entry < end; ++entry) {
+            model.Index[entry] = static_cast<uint16_t>(slot);
+        }
+    }
+    model.Index[ARITH_INDEX_ENTRIES] = model.TableSymbolCount;
+}
+
 bool ArithRefreshTable(ARITHDATA& model) {
     const bool rescale = model.NextUpdate >= model.RescaleLimit;
     if (rescale) {
@@ -158,6 +175,7 @@ bool ArithRefreshTable(ARITHDATA& model) {
         model.Cumulative[k] = ARITH_CUMULATIVE_END;
     }
     ArithBuildWalkTable(model);
+    ArithBuildIndex(model);
     return rescale;
 }
 

@@ -38,9 +38,14 @@ constexpr int32_t ARITH_MAX_SEARCH_STEPS = 13;
 constexpr uint32_t ARITH_CUMULATIVE_BASE = 32768;
 constexpr uint32_t ARITH_CUMULATIVE_END = 49152;
 
-// One model; its three arrays follow it in the same block. The walk may probe
-// up to five positions before slot 0, so Cumulative has guard entries of 0 in
-// front (below every target) and ARITH_CUMULATIVE_END behind the table.
+// Targets per entry of a model's slot index: 256 entries cover the table.
+constexpr uint32_t ARITH_INDEX_SHIFT = 6;
+constexpr uint32_t ARITH_INDEX_ENTRIES = (ARITH_CUMULATIVE_END - ARITH_CUMULATIVE_BASE) >> ARITH_INDEX_SHIFT;
+constexpr uint32_t ARITH_INDEX_MIN_SLOTS = 16;
+
+// One model; its arrays follow it in the same block. The walk may probe up to
+// five positions before slot 0, so Cumulative has guard entries of 0 in front
+// (below every target) and ARITH_CUMULATIVE_END behind the table.
 struct ARITHDATA {
     uint16_t Total;              // sum of all slot counts
     uint16_t NextUpdate;         // Total at which the cumulative table is rebuilt next
@@ -57,6 +62,11 @@ struct ARITHDATA {
     uint16_t* Counts;        // per slot; slot 0 is the escape
     uint16_t* Symbols;       // per slot; slot 0 holds none
     uint16_t* EncoderTable;  // slot of each symbol value 0..M for an encoder; null when decoding
+    // Index[e]: the slot holding target 32768 + 64e (ARITH_INDEX_ENTRIES + 1
+    // entries, the last the table's last slot), so that most targets of a
+    // large table find their slot without the walk. Kept while the table
+    // holds at least ARITH_INDEX_MIN_SLOTS symbols.
+    uint16_t* Index;
 };
 
 // Bit reader.
@@ -145,21 +155,36 @@ inline bool ArithTableIsDue(const ARITHDATA& model) { return model.Total >= mode
 void ArithUpdateCounts(ARITHDATA& model);
 void ArithRescale(ARITHDATA& model);
 void ArithBuildWalkTable(ARITHDATA& model);
+void ArithBuildIndex(ARITHDATA& model);
 
 // The slot k with Cumulative[k] <= target < Cumulative[k + 1], target in
 // [32768, 49152), by the walk of the search table.
-inline uint32_t ArithFindSlot(const ARITHDATA& model, uint32_t target) {
+inline uint32_t ArithWalk(const ARITHDATA& model, uint32_t target) {
     const uint16_t* cumulative = model.Cumulative;
     int32_t position = static_cast<int32_t>(model.SearchStart);
     for (uint32_t i = 0; i < model.SearchStepCount; ++i) {
         const int32_t step = static_cast<int32_t>(model.SearchSteps[i]);
         position += cumulative[position] > target ? -step : step;
     }
+    // The slot lies in [q - 2, q + 1]: count the probes at or below the
+    // target instead of branching on them (the table is non-decreasing).
     const int32_t q = cumulative[position] > target ? position - 2 : position + 2;
-    if (cumulative[q] > target) {
-        return static_cast<uint32_t>(cumulative[q - 1] > target ? q - 2 : q - 1);
+    return static_cast<uint32_t>(q - 2 + (cumulative[q - 1] <= target) + (cumulative[q] <= target) +
+                                 (cumulative[q + 1] <= target));
+}
+
+// The same slot, through the index when it leaves at most three candidates.
+inline uint32_t ArithFindSlot(const ARITHDATA& model, uint32_t target) {
+    if (model.TableSymbolCount < ARITH_INDEX_MIN_SLOTS) {
+        return ArithWalk(model, target);
     }
-    return static_cast<uint32_t>(cumulative[q + 1] <= target ? q + 1 : q);
+    const uint32_t entry = (target - ARITH_CUMULATIVE_BASE) >> ARITH_INDEX_SHIFT;
+    const uint32_t first = model.Index[entry];
+    if (model.Index[entry + 1] - first > 2u) {
+        return ArithWalk(model, target);
+    }
+    const uint16_t* cumulative = model.Cumulative;
+    return first + (cumulative[first + 1] <= target) + (cumulative[first + 2] <= target);
 }
 
 // The count updates after a slot's interval was coded, shared with the encoder.

@@ -87,52 +87,65 @@ public:
         return true;
     }
 
-    lz_failure DecodeRun(uint8_t* destination, int32_t& produced, int32_t stop, int32_t end) {
-        while (produced < stop) {
+    lz_failure DecodeRun(uint8_t* __restrict destination, int32_t& produced, int32_t stop, int32_t end) {
+        // Kept in locals while decoding: byte stores could alias the state.
+        _ARITHBITS local = bits;
+        int32_t out = produced;
+        int32_t position = state.Position;
+        int32_t previous = state.PreviousLength;
+        lz_failure failure = lz_failure::None;
+        while (out < stop) {
             int32_t code;
-            lz_failure failure = DecodeLzSymbol(*state.Lengths[state.PreviousLength], bits, LZ_LENGTH_CODES, code);
-            if (failure != lz_failure::None) {
-                return failure;
+            if ((failure = DecodeLzSymbol(*state.Lengths[previous], local, LZ_LENGTH_CODES, code)) !=
+                lz_failure::None) {
+                break;
             }
-            state.PreviousLength = code;
+            previous = code;
             if (code == 0) {
                 // The destination is at least 4-byte aligned: its address and
                 // the byte's section offset agree modulo 4.
                 int32_t literal;
-                failure = DecodeLzSymbol(*state.Literals[produced & 3], bits, static_cast<uint32_t>(state.LiteralRange),
-                                         literal);
-                if (failure != lz_failure::None) {
-                    return failure;
+                if ((failure = DecodeLzSymbol(*state.Literals[out & 3], local,
+                                              static_cast<uint32_t>(state.LiteralRange), literal)) !=
+                    lz_failure::None) {
+                    break;
                 }
-                destination[produced++] = static_cast<uint8_t>(literal);
-                ++state.Position;
+                destination[out++] = static_cast<uint8_t>(literal);
+                ++position;
             } else {
                 const int32_t length = MatchLength(code);
-                const int32_t m = std::min(state.Window, state.Position);
+                const int32_t m = std::min(state.Window, position);
                 int32_t low, high, mid;
-                if ((failure = DecodeLzSymbol(*state.Low, bits, static_cast<uint32_t>(state.LowCount), low)) !=
+                if ((failure = DecodeLzSymbol(*state.Low, local, static_cast<uint32_t>(state.LowCount), low)) !=
                         lz_failure::None ||
-                    (failure = DecodeLzSymbol(*state.High, bits, voduz1::NewHighRange(m), high)) != lz_failure::None ||
-                    (failure = DecodeLzSymbol(*state.Mids[high], bits, voduz1::NewMidRange(m), mid)) !=
+                    (failure = DecodeLzSymbol(*state.High, local, voduz1::NewHighRange(m), high)) != lz_failure::None ||
+                    (failure = DecodeLzSymbol(*state.Mids[high], local, voduz1::NewMidRange(m), mid)) !=
                         lz_failure::None) {
-                    return failure;
+                    break;
                 }
                 const int32_t distance = high * 1024 + mid * 4 + low + 1;
-                if (distance > produced) {
-                    return lz_failure::DistanceTooFar;
+                if (distance > out) {
+                    failure = lz_failure::DistanceTooFar;
+                    break;
                 }
-                if (length > end - produced) {
-                    return lz_failure::LengthTooLong;
+                if (length > end - out) {
+                    failure = lz_failure::LengthTooLong;
+                    break;
                 }
-                CopyMatch(destination + produced, static_cast<uint32_t>(distance), static_cast<uint32_t>(length));
-                produced += length;
-                state.Position += length;
+                CopyMatch(destination + out, static_cast<uint32_t>(distance), static_cast<uint32_t>(length));
+                out += length;
+                position += length;
             }
-            if (bits.Overrun) {
-                return lz_failure::Overrun;
+            if (local.Overrun) {
+                failure = lz_failure::Overrun;
+                break;
             }
         }
-        return lz_failure::None;
+        bits = local;
+        produced = out;
+        state.Position = position;
+        state.PreviousLength = previous;
+        return failure;
     }
 
 private:

@@ -73,7 +73,7 @@ TEST_F(BitwiseDecoderTest, GetValueOfOneReturnsZeroAndStillRenormalises) {
     bits.Low = 0x10000000u;
     bits.High = 0x30000000u;
     bits.Code = 0x18000000u;
-    bits.Buffer = 1;
+    bits.Buffer = uint64_t{1} << 63;
     bits.BitCount = 1;
     EXPECT_EQ(ArithBitsGetValue(bits, 1), 0u);
     // Bit 30 agreed once; the next bit of the stream (1) entered Code.
@@ -82,7 +82,7 @@ TEST_F(BitwiseDecoderTest, GetValueOfOneReturnsZeroAndStillRenormalises) {
     EXPECT_EQ(bits.Code, 0x30000001u);
 }
 
-TEST_F(BitwiseDecoderTest, SettledBitsShiftEightAndFourAtATimeLikeOneByOne) {
+TEST_F(BitwiseDecoderTest, SettledBitsShiftAllAtOnceLikeOneByOne) {
     // An interval 2^16 wide: 15 settled bits (8, 4, 1, 1, 1).
     Start({0u, 0x00000005u});
     bits.Buffer = 0;

@@ -237,7 +237,7 @@ TEST_F(RangeDecoderTest, ARescaleBringsBackARetiredEscapeWhenSymbolsVanish) {
 
 // Every table the model can hold: increasing starts with empty slots among
 // them, compared with a plain search at every boundary.
-TEST_F(RangeDecoderTest, TheWalkFindsTheSameSlotAsAnExactSearch) {
+TEST_F(RangeDecoderTest, TheWalkAndTheIndexFindTheSameSlotAsAnExactSearch) {
     ARITHDATA& model = Open(1000, 1000);
     uint32_t seed = 7;
     for (uint32_t n = 0; n <= 1000; n = n < 40 ? n + 1 : n * 5 / 4) {
@@ -254,6 +254,7 @@ TEST_F(RangeDecoderTest, TheWalkFindsTheSameSlotAsAnExactSearch) {
             model.Cumulative[k] = 49152;
         }
         ArithBuildWalkTable(model);
+        ArithBuildIndex(model);
         for (uint32_t k = 0; k <= n + 1; ++k) {
             for (int32_t delta = -1; delta <= 0; ++delta) {
                 const int64_t target = static_cast<int64_t>(model.Cumulative[k]) + delta;
