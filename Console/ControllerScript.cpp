@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "Console/Host/KPADHost.h"
+#include "Console/Host/WPADHost.h"
 #include "Console/KPAD.h"
 #include "Console/OS.h"
 

@@ -1,6 +1,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "Console/Host/KPADHost.h"
+#include "Console/Host/WPADHost.h"
 #include "Console/KPAD.h"
 #include "Console/OS.h"
 

@@ -11,7 +11,8 @@
 #include <system_error>
 #include <vector>
 
-#include "Console/Host.h"
+#include "Console/Host/DVDHost.h"
+#include "Console/Host/Host.h"
 #include "Console/OS.h"
 
 struct HostDiscFile {

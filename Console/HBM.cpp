@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "Console/GX.h"
+#include "Console/Host/HBMHost.h"
 #include "Console/OS.h"
 
 namespace {

@@ -9,7 +9,8 @@
 #include <system_error>
 #include <vector>
 
-#include "Console/Host.h"
+#include "Console/Host/Host.h"
+#include "Console/Host/NANDHost.h"
 #include "Console/OS.h"
 
 namespace {

@@ -9,7 +9,8 @@
 #include <mutex>
 #include <thread>
 
-#include "Console/Host.h"
+#include "Console/Host/Host.h"
+#include "Console/Host/OSHost.h"
 
 namespace {
 
@@ -207,6 +208,14 @@ void OSReturnToMenu() {
 void OSReturnToDataManager() {
     OSReport("[console] return to data manager\n");
     HostRecordEnding(HOST_ENDING_DATA_MANAGER);
+}
+
+OSStopState OSGetStopState() {
+    switch (HostGetEnding()) {
+        case HOST_ENDING_NONE: return OS_RUNNING;
+        case HOST_ENDING_FATAL: return OS_STOPPED_FATAL;
+        default: return OS_HANDED_BACK;
+    }
 }
 
 // ---- Callbacks -------------------------------------------------------------

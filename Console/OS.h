@@ -4,7 +4,6 @@
 // hand-back calls (restart, shut-down, menu, data manager) and threads.
 
 #include <cstdarg>
-#include <string>
 
 #include "Console/Types.h"
 
@@ -83,6 +82,17 @@ void OSShutdownSystem();
 void OSReturnToMenu();
 void OSReturnToDataManager();
 
+// Whether the console still runs the program. On the console a fatal message,
+// a restart, a shut-down and a return to the menu or the data manager never
+// return to their caller; here they do, and code that would never have gone
+// on asks this and ends what it was doing.
+enum OSStopState {
+    OS_RUNNING = 0,
+    OS_HANDED_BACK = 1,    // restarted, shut down, or left to the menu or data manager
+    OS_STOPPED_FATAL = 2,  // a fatal message is on screen
+};
+OSStopState OSGetStopState();
+
 // Threads. The game creates none; the wrapper of the platform layer is built on these.
 typedef s32 OSPriority;
 struct HostThread;
@@ -114,28 +124,3 @@ void DCFlushRange(void* address, u32 bytes);
 // processor's paired-single loads and stores. The host keeps what was set.
 constexpr u32 OS_GQR_COUNT = 8;
 void OSSetGQR(u32 index, u32 value);
-
-// ---- Test and host controls ------------------------------------------------
-
-// Moves the virtual clock (every retrace moves it by one video frame).
-void HostAdvanceClock(OSTime ticks);
-void HostSetClock(OSTime ticks);
-
-// Presses the console's reset or power button, or raises an OS error: the
-// installed callbacks run as they would on the console.
-void HostPressResetButton();
-void HostPressPowerButton();
-void HostRaiseOSError(OSError error);
-
-// Report capture for tests.
-void HostBeginReportCapture();
-std::string HostTakeReports();
-void HostSetReportEcho(bool echo);
-
-// Data-cache flushes since the reset, and the range of the last one.
-int HostDCGetFlushCount();
-void HostDCGetLastFlush(const void*& address, u32& bytes);
-u32 HostGetGQR(u32 index);
-
-// Reset of the OS part of the stand-in (clock, callbacks, arenas, capture).
-void HostResetOS();

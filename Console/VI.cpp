@@ -1,7 +1,10 @@
 #include "Console/VI.h"
 
 #include "Console/GX.h"
-#include "Console/Host.h"
+#include "Console/Host/GXHost.h"
+#include "Console/Host/Host.h"
+#include "Console/Host/OSHost.h"
+#include "Console/Host/VIHost.h"
 #include "Console/OS.h"
 
 namespace {

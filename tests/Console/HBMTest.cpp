@@ -6,6 +6,8 @@
 
 #include "Console/GX.h"
 #include "Console/HBM.h"
+#include "Console/Host/GXHost.h"
+#include "Console/Host/HBMHost.h"
 #include "ConsoleTest.h"
 
 namespace {
@@ -295,7 +297,7 @@ TEST_F(HBMTest, DrawsItsQuadsInTheProgramsVertexFormat) {
     Calc();
     HBMDraw();
     // The dimmed backdrop, three buttons and the pointer.
-    const std::deque<HostGXDraw>& draws = HostGXGetDraws();
+    const HostGXDraws& draws = HostGXGetDraws();
     ASSERT_EQ(draws.size(), 5u);
     for (const HostGXDraw& draw : draws) {
         EXPECT_EQ(draw.primitive, GX_TRIANGLESTRIP);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Console/Host/Host.h"
 #include "Console/SC.h"
 
 namespace {

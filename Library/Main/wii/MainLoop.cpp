@@ -2,7 +2,6 @@
 // the hand-off to the console.
 
 #include "Console/DVD.h"
-#include "Console/Host.h"
 #include "Console/OS.h"
 #include "Console/VI.h"
 #include "Library/Debug/Debug.h"
@@ -25,7 +24,7 @@ constexpr OSError OS_ERROR_PROTECTION = 2;
 constexpr double STARTUP_LIMIT_SECONDS = 2.0;
 
 // The host cannot follow the console past these: the loop ends on them.
-bool ConsoleStopped() { return HostGetEnding() == HOST_ENDING_FATAL; }
+bool ConsoleStopped() { return OSGetStopState() == OS_STOPPED_FATAL; }
 
 void StartUp() {
     OSSetErrorHandler(OS_ERROR_PROTECTION, ErrorHandler);
@@ -190,8 +189,6 @@ MainRunResult RunMain(int maxFrames) {
     ShutDown();
     if (result == MAINRUN_HANDED_BACK) {
         HandBack(DecideExitCode(homeButtonCode));
-    } else if (result == MAINRUN_FATAL) {
-        OSReport("The console stopped: %s\n", HostGetFatalText().c_str());
     }
     return result;
 }

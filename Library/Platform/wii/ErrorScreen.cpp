@@ -5,7 +5,6 @@
 
 #include "Console/ENC.h"
 #include "Console/GX.h"
-#include "Console/Host.h"
 #include "Console/OS.h"
 #include "Console/VI.h"
 #include "Library/Debug/Debug.h"
@@ -518,7 +517,8 @@ void ErrorScreen::RenderText(const char* text) {
 
 void ErrorScreen::Die(WiiMessage message) {
     // On the console: Render, yield, and again, for ever. Here one frame is
-    // drawn and the stop recorded; the frame loop ends on it.
+    // drawn and the console stopped with the same text as its fatal message,
+    // which the stand-in records; the frame loop ends on it.
     Render(message, false);
     OSYieldThread();
     char16_t wide[WIIMSG_MAX_LENGTH + 1];
@@ -531,5 +531,5 @@ void ErrorScreen::Die(WiiMessage message) {
     }
     char text[TEXT_BUFFER_SIZE + 32];
     std::snprintf(text, sizeof(text), "system message %d: %s", static_cast<int>(message), utf8);
-    HostRecordFatal(text);
+    OSFatal(GXColor{255, 255, 255, 0}, GXColor{0, 0, 0, 255}, text);
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Console/GX.h"
+#include "Console/Host/GXHost.h"
 #include "HostTest.h"
 #include "Library/Graphics/GlowEffect.h"
 #include "Library/Graphics/GraphicsManager.h"
@@ -128,7 +129,7 @@ TEST_F(GlowEffectTest, CopyAndFilterBuildsTheOverlayInTheWorkSquare) {
     EXPECT_EQ(glow.GetOverlay(), glow.glowTarget2.GetTexture());
 
     const RenderTarget* screen = Graphics()->GetRenderTarget();
-    const std::deque<HostGXCopy>& copies = HostGXGetCopies();
+    const HostGXCopies& copies = HostGXGetCopies();
     ASSERT_EQ(copies.size(), 5u);
     const void* order[] = {BufferOf(glow.backupTarget), BufferOf(glow.glowTarget), BufferOf(glow.glowTarget2),
                            BufferOf(glow.filterTarget), BufferOf(glow.glowTarget2)};

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Console/GX.h"
+#include "Console/Host/GXHost.h"
 #include "HostTest.h"
 #include "Library/Graphics/AttributeStream.h"
 #include "Library/Graphics/GraphicsManager.h"
@@ -78,7 +79,7 @@ protected:
 
     // Position in the log of the first record of `call` from `from` on; -1 when there is none.
     static int Find(HostGXCall call, int from = 0) {
-        const std::deque<HostGXRecord>& log = HostGXGetLog();
+        const HostGXLog& log = HostGXGetLog();
         for (size_t i = static_cast<size_t>(from); i < log.size(); ++i) {
             if (log[i].call == call) {
                 return static_cast<int>(i);
@@ -275,13 +276,13 @@ TEST_F(GraphicsManagerTest, ARecordedDrawShowsItsStagesInputsBlendAndDepth) {
     EXPECT_LT(depth, order);
     EXPECT_LT(order, stages);
     EXPECT_LT(stages, draw);
-    const std::deque<HostGXRecord>& log = HostGXGetLog();
+    const HostGXLog& log = HostGXGetLog();
     // Vertex colour times texture.
-    EXPECT_EQ(log[static_cast<size_t>(colorIn)].args,
+    EXPECT_EQ(log[static_cast<size_t>(colorIn)].Args(),
               (std::vector<u64>{0, GX_CC_ZERO, GX_CC_RASC, GX_CC_TEXC, GX_CC_ZERO}));
-    EXPECT_EQ(log[static_cast<size_t>(blend)].args, (std::vector<u64>{GX_BM_BLEND, GX_BL_ONE, GX_BL_ONE, GX_LO_CLEAR}));
-    EXPECT_EQ(log[static_cast<size_t>(depth)].args, (std::vector<u64>{GX_TRUE, GX_LEQUAL, GX_FALSE}));
-    EXPECT_EQ(log[static_cast<size_t>(order)].args,
+    EXPECT_EQ(log[static_cast<size_t>(blend)].Args(), (std::vector<u64>{GX_BM_BLEND, GX_BL_ONE, GX_BL_ONE, GX_LO_CLEAR}));
+    EXPECT_EQ(log[static_cast<size_t>(depth)].Args(), (std::vector<u64>{GX_TRUE, GX_LEQUAL, GX_FALSE}));
+    EXPECT_EQ(log[static_cast<size_t>(order)].Args(),
               (std::vector<u64>{0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0}));
     EXPECT_EQ(log[static_cast<size_t>(stages)].Int(0), 1);
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Console/GX.h"
+#include "Console/Host/GXHost.h"
 #include "HostTest.h"
 #include "Library/Graphics/GraphicsManager.h"
 #include "Library/Graphics/Mesh2d.h"

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "Console/GX.h"
+#include "Console/Host/GXHost.h"
+#include "Console/Host/Host.h"
 #include "HostTest.h"
 #include "Library/Graphics/AttributeStream.h"
 #include "Library/Graphics/GraphicsManager.h"
@@ -174,7 +176,7 @@ TEST_F(SpriteManagerTest, TheBatchIsDrawnWithItsStatesWhichAreRestoredAfterwards
     Sprites()->EndRender();
     ASSERT_EQ(HostGXGetDraws().size(), 1u);
     // What the processor was told last before the batch's display list.
-    const std::deque<HostGXRecord>& log = HostGXGetLog();
+    const HostGXLog& log = HostGXGetLog();
     auto lastBeforeDraw = [&log](HostGXCall call) -> const HostGXRecord* {
         const HostGXRecord* found = nullptr;
         for (const HostGXRecord& record : log) {
@@ -289,7 +291,7 @@ TEST_F(SpriteManagerTest, AFullFrameIsDrawnInPassesInSubmissionOrder) {
     }
     EXPECT_EQ(HostGXGetDraws().size(), 50u);  // the first pass went out as it filled
     Sprites()->EndRender();
-    const std::deque<HostGXDraw>& draws = HostGXGetDraws();
+    const HostGXDraws& draws = HostGXGetDraws();
     ASSERT_EQ(draws.size(), 51u);
     size_t vertices = 0;
     float expectedX = 0.0f;

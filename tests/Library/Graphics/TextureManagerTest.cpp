@@ -6,18 +6,20 @@
 #include <vector>
 
 #include "Console/GX.h"
+#include "Console/Host/GXHost.h"
+#include "Console/Host/Host.h"
 #include "DiscTest.h"
 #include "HostTest.h"
 #include "ImageWriters.h"
 #include "Library/File/FilePreloader.h"
-#include "Library/Graphics/Image.h"
-#include "Library/Main/MainCallbacks.h"
 #include "Library/Graphics/GraphicsManager.h"
+#include "Library/Graphics/Image.h"
 #include "Library/Graphics/RenderTarget.h"
 #include "Library/Graphics/Texture.h"
 #include "Library/Graphics/TextureManager.h"
 #include "Library/Graphics/wii/RenderDevice.h"
 #include "Library/Graphics/wii/TextureHandle.h"
+#include "Library/Main/MainCallbacks.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <map>
 
+#include "Console/Host/WPADHost.h"
 #include "HostTest.h"
 #include "Library/Debug/Debug.h"
 #include "Library/Input/InputController.h"

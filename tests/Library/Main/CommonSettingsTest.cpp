@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Console/Host/Host.h"
 #include "DiscTest.h"
 #include "Library/Base/AsciiSerializer.h"
 #include "Library/Debug/Debug.h"

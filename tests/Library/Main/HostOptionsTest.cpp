@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Console/Host/Host.h"
 #include "Console/SC.h"
 #include "Library/Main/wii/HostOptions.h"
 

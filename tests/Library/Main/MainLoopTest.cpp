@@ -4,18 +4,23 @@
 #include <vector>
 
 #include "Console/GX.h"
+#include "Console/Host/GXHost.h"
+#include "Console/Host/Host.h"
+#include "Console/Host/KPADHost.h"
+#include "Console/Host/OSHost.h"
+#include "Console/Host/VIHost.h"
 #include "Console/KPAD.h"
 #include "Console/VI.h"
 #include "DiscTest.h"
 #include "Library/Base/Factory.h"
 #include "Library/Graphics/GraphicsManager.h"
 #include "Library/Graphics/wii/RenderDevice.h"
-#include "Library/Main/CommonSettings.h"
-#include "Library/Main/MainProgram.h"
-#include "Library/Main/wii/WiiMain.h"
 #include "Library/Input/InputController.h"
 #include "Library/Input/InputMapper.h"
 #include "Library/Input/wii/WiiInput.h"
+#include "Library/Main/CommonSettings.h"
+#include "Library/Main/MainProgram.h"
+#include "Library/Main/wii/WiiMain.h"
 #include "Library/Platform/wii/HomeButton.h"
 #include "Library/Sound/SoundEngine.h"
 #include "SampleDiscFiles.h"
@@ -97,7 +102,7 @@ TEST_F(MainLoopTest, EveryFrameIsPresentedThroughTheDevice) {
     RunMain(4);
     EXPECT_NE(Reports().find("Frames presented: 4\n"), std::string::npos);
     // Each frame: the top half, the bottom half 228 lines down, and the two lines in between.
-    const std::deque<HostGXCopy>& copies = HostGXGetCopies();
+    const HostGXCopies& copies = HostGXGetCopies();
     ASSERT_EQ(copies.size(), 1u + 4u * 3u);
     EXPECT_EQ(static_cast<const unsigned char*>(copies[2].destination) -
                   static_cast<const unsigned char*>(copies[1].destination),

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Console/Host/WPADHost.h"
 #include "Console/KPAD.h"
 #include "HostTest.h"
 #include "Library/Base/Factory.h"

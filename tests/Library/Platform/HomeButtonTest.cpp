@@ -6,6 +6,11 @@
 
 #include "Console/GX.h"
 #include "Console/HBM.h"
+#include "Console/Host/GXHost.h"
+#include "Console/Host/HBMHost.h"
+#include "Console/Host/Host.h"
+#include "Console/Host/OSHost.h"
+#include "Console/Host/WPADHost.h"
 #include "Console/KPAD.h"
 #include "Console/OS.h"
 #include "Console/WPAD.h"

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Console/Host/Host.h"
 #include "Console/SC.h"
 #include "HostTest.h"
 #include "Library/Debug/Debug.h"

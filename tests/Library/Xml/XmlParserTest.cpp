@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Console/Host/Host.h"
 #include "DiscTest.h"
 #include "Library/Debug/Debug.h"
 #include "Library/File/MemFile.h"

@@ -1,0 +1,30 @@
+#pragma once
+// Host controls and inspection of the operating system stand-in, for tests and the
+// executable; the program's libraries call only Console/OS.h.
+
+#include <string>
+
+#include "Console/OS.h"
+
+// Moves the virtual clock (every retrace moves it by one video frame).
+void HostAdvanceClock(OSTime ticks);
+void HostSetClock(OSTime ticks);
+
+// Presses the console's reset or power button, or raises an OS error: the
+// installed callbacks run as they would on the console.
+void HostPressResetButton();
+void HostPressPowerButton();
+void HostRaiseOSError(OSError error);
+
+// Report capture for tests.
+void HostBeginReportCapture();
+std::string HostTakeReports();
+void HostSetReportEcho(bool echo);
+
+// Data-cache flushes since the reset, and the range of the last one.
+int HostDCGetFlushCount();
+void HostDCGetLastFlush(const void*& address, u32& bytes);
+u32 HostGetGQR(u32 index);
+
+// Reset of the OS part of the stand-in (clock, callbacks, arenas, capture).
+void HostResetOS();
