@@ -4,10 +4,8 @@
 #include <atomic>
 #include <cstring>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <mutex>
-#include <thread>
 
 #include "Console/Host/Host.h"
 #include "Console/Host/OSHost.h"
@@ -271,127 +269,6 @@ void* OSGetMEM2ArenaHi() { return mem2Hi; }
 void OSSetMEM2ArenaLo(void* address) { mem2Lo = address; }
 void OSSetMEM2ArenaHi(void* address) { mem2Hi = address; }
 
-// ---- Threads ---------------------------------------------------------------
-
-// A host thread that starts suspended. Host threads cannot be stopped from
-// outside: a suspend only holds back a thread that has not started yet.
-struct HostThread {
-    OSThreadFunction function = nullptr;
-    void* parameter = nullptr;
-    void* result = nullptr;
-    std::thread thread;
-    std::mutex mutex;
-    std::condition_variable changed;
-    s32 suspendCount = 1;
-    bool started = false;
-    bool terminated = false;
-};
-
-BOOL OSCreateThread(OSThread* thread, OSThreadFunction function, void* parameter, void* /*stackTop*/,
-                    u32 /*stackSize*/, OSPriority /*priority*/, u16 /*attributes*/) {
-    if (!thread || !function) {
-        return FALSE;
-    }
-    thread->host = new HostThread;
-    thread->host->function = function;
-    thread->host->parameter = parameter;
-    return TRUE;
-}
-
-s32 OSResumeThread(OSThread* thread) {
-    if (!thread || !thread->host) {
-        return 0;
-    }
-    HostThread* host = thread->host;
-    std::lock_guard<std::mutex> lock(host->mutex);
-    s32 previous = host->suspendCount;
-    if (host->suspendCount > 0) {
-        --host->suspendCount;
-    }
-    if (host->suspendCount == 0 && !host->started) {
-        host->started = true;
-        host->thread = std::thread([host] {
-            void* result = host->function(host->parameter);
-            std::lock_guard<std::mutex> inner(host->mutex);
-            host->result = result;
-            host->terminated = true;
-            host->changed.notify_all();
-        });
-    }
-    return previous;
-}
-
-s32 OSSuspendThread(OSThread* thread) {
-    if (!thread || !thread->host) {
-        return 0;
-    }
-    std::lock_guard<std::mutex> lock(thread->host->mutex);
-    return thread->host->suspendCount++;
-}
-
-BOOL OSJoinThread(OSThread* thread, void** result) {
-    if (!thread || !thread->host) {
-        return FALSE;
-    }
-    HostThread* host = thread->host;
-    {
-        std::lock_guard<std::mutex> lock(host->mutex);
-        if (!host->started) {
-            // Waiting for a thread that never runs would hang the caller.
-            return FALSE;
-        }
-    }
-    host->thread.join();
-    if (result) {
-        *result = host->result;
-    }
-    delete host;
-    thread->host = nullptr;
-    return TRUE;
-}
-
-void OSCancelThread(OSThread* thread) {
-    if (!thread || !thread->host) {
-        return;
-    }
-    bool started;
-    {
-        std::lock_guard<std::mutex> lock(thread->host->mutex);
-        started = thread->host->started;
-    }
-    if (started) {
-        OSJoinThread(thread, nullptr);
-        return;
-    }
-    delete thread->host;
-    thread->host = nullptr;
-}
-
-BOOL OSIsThreadTerminated(OSThread* thread) {
-    if (!thread || !thread->host) {
-        return TRUE;
-    }
-    std::lock_guard<std::mutex> lock(thread->host->mutex);
-    return thread->host->terminated ? TRUE : FALSE;
-}
-
-BOOL OSIsThreadSuspended(OSThread* thread) {
-    if (!thread || !thread->host) {
-        return FALSE;
-    }
-    std::lock_guard<std::mutex> lock(thread->host->mutex);
-    return thread->host->suspendCount > 0 ? TRUE : FALSE;
-}
-
-void OSYieldThread() {
-    std::this_thread::yield();
-    // On the virtual clock time passes while the program waits, so a wait loop
-    // that yields until a moment has come always gets there.
-    if (!HostGetConfig().realTimeClock) {
-        HostAdvanceClock(OS_YIELD_TICKS);
-    }
-}
-
 namespace {
 
 int dcFlushCount = 0;
@@ -427,21 +304,11 @@ void HostDCGetLastFlush(const void*& address, u32& bytes) {
     bytes = dcLastFlushBytes;
 }
 
-void OSSleepTicks(OSTime ticks) {
-    if (ticks <= 0) {
-        return;
-    }
-    if (HostGetConfig().realTimeClock) {
-        std::this_thread::sleep_for(std::chrono::duration<double>(OSTicksToSeconds(ticks)));
-    } else {
-        HostAdvanceClock(ticks);
-    }
-}
-
 // ---- Reset -----------------------------------------------------------------
 
 void HostResetOS() {
     // The arenas stay as they are: the heaps over them live for the whole process.
+    HostResetThreads();
     HostSetClock(START_TIME);
     dcFlushCount = 0;
     dcLastFlushAddress = nullptr;

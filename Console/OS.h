@@ -93,7 +93,17 @@ enum OSStopState {
 };
 OSStopState OSGetStopState();
 
-// Threads. The game creates none; the wrapper of the platform layer is built on these.
+// Threads. The game creates none of its own; the platform layer's wrapper and
+// the sound library's threads are built on these.
+//
+// Console threads run one at a time and hand the processor over only where the
+// console would: a yield, a sleep, a join, a wait for a mutex, a condition or a
+// message, a suspension, a resumed thread of higher priority, and the end of a
+// thread. The thread that takes over is the ready one of highest priority (the
+// lowest number); among equals, the next in order of creation after the one
+// that handed over. Only the running thread moves the virtual clock, and when
+// every thread sleeps the clock moves on to the first waking. A run with
+// threads is thus as deterministic as one without.
 typedef s32 OSPriority;
 struct HostThread;
 struct OSThread {
@@ -101,19 +111,60 @@ struct OSThread {
 };
 typedef void* (*OSThreadFunction)(void* parameter);
 
+// The priority of the program's own first thread.
+constexpr OSPriority OS_DEFAULT_PRIORITY = 16;
+
 BOOL OSCreateThread(OSThread* thread, OSThreadFunction function, void* parameter, void* stackTop, u32 stackSize,
                     OSPriority priority, u16 attributes);
 s32 OSResumeThread(OSThread* thread);
 s32 OSSuspendThread(OSThread* thread);
+// Waits for the thread's end and releases it. A thread that was never resumed
+// would keep the caller waiting for ever: refused.
 BOOL OSJoinThread(OSThread* thread, void** result);
-// Ends a thread that never ran; a running host thread cannot be stopped and is joined.
+// Releases a thread that never ran; one that ran is joined, as it cannot be
+// stopped from outside at the point where it handed over.
 void OSCancelThread(OSThread* thread);
 BOOL OSIsThreadTerminated(OSThread* thread);
 BOOL OSIsThreadSuspended(OSThread* thread);
-// Gives the processor away; on the virtual clock this lets OS_YIELD_TICKS pass.
+// Gives the processor to a ready thread of the same or a higher priority; on
+// the virtual clock it lets OS_YIELD_TICKS pass.
 void OSYieldThread();
 constexpr OSTime OS_YIELD_TICKS = OS_TIMER_CLOCK / 10000;
+// Hands the processor over until the clock has moved on by this much.
 void OSSleepTicks(OSTime ticks);
+
+// A mutex that its owner may lock again; waiters take it in the order they came.
+struct OSMutex {
+    HostThread* owner = nullptr;
+    s32 count = 0;
+};
+void OSInitMutex(OSMutex* mutex);
+void OSLockMutex(OSMutex* mutex);
+void OSUnlockMutex(OSMutex* mutex);
+BOOL OSTryLockMutex(OSMutex* mutex);
+
+// A condition: a wait gives the mutex up until a signal wakes every waiter.
+struct OSCond {
+    u32 signals = 0;
+};
+void OSInitCond(OSCond* cond);
+void OSWaitCond(OSCond* cond, OSMutex* mutex);
+void OSSignalCond(OSCond* cond);
+
+// A queue of messages over an array the caller owns.
+typedef void* OSMessage;
+constexpr s32 OS_MESSAGE_NOBLOCK = 0;
+constexpr s32 OS_MESSAGE_BLOCK = 1;
+struct OSMessageQueue {
+    OSMessage* msgArray = nullptr;
+    s32 msgCount = 0;
+    s32 firstIndex = 0;
+    s32 usedCount = 0;
+};
+void OSInitMessageQueue(OSMessageQueue* queue, OSMessage* messages, s32 count);
+// False when the queue is full (empty) and the call may not wait.
+BOOL OSSendMessage(OSMessageQueue* queue, OSMessage message, s32 flags);
+BOOL OSReceiveMessage(OSMessageQueue* queue, OSMessage* message, s32 flags);
 
 // Data cache. The processor reads main memory, so whatever the CPU wrote for
 // it (textures, palettes, display lists, vertices) is flushed first. The host

@@ -26,5 +26,12 @@ int HostDCGetFlushCount();
 void HostDCGetLastFlush(const void*& address, u32& bytes);
 u32 HostGetGQR(u32 index);
 
-// Reset of the OS part of the stand-in (clock, callbacks, arenas, capture).
+// Console threads not yet joined or cancelled (the program's first thread
+// not counted), and the hand-overs from one thread to another since the reset.
+int HostOSGetThreadCount();
+u64 HostOSGetSwitchCount();
+// Forgets threads a case left behind; part of HostResetOS.
+void HostResetThreads();
+
+// Reset of the OS part of the stand-in (clock, callbacks, arenas, capture, threads).
 void HostResetOS();

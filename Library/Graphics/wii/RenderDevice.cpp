@@ -1,5 +1,6 @@
 #include "Library/Graphics/wii/RenderDevice.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -320,8 +321,13 @@ void RenderDevice::Present() {
     }
     if (currentFrame >= skipFrames && framerateLimiter) {
         const float rate = static_cast<float>(OS_BUS_CLOCK / 4);
+        // The time left is slept in one go rather than yielded away in small
+        // steps: other threads run meanwhile just the same, and the wait costs
+        // one call instead of hundreds.
+        const OSTime frameTicks = static_cast<OSTime>(std::ceil(minDeltaTime * rate));
         while (static_cast<float>(OSGetTick() - lastTick) / rate < minDeltaTime) {
-            OSYieldThread();
+            const OSTime elapsed = static_cast<OSTime>(OSGetTick() - lastTick);
+            OSSleepTicks(std::max<OSTime>(1, frameTicks - elapsed));
         }
         lastTick = OSGetTick();
     }

@@ -300,10 +300,13 @@ class RenderDeviceLimitTest : public RenderDeviceTest, public ::testing::WithPar
 TEST_P(RenderDeviceLimitTest, TheLimiterHoldsTheFrameRateOnTheClock) {
     HostGetConfig().videoMode = GetParam().television;
     Start();
-    // The first frame switches the picture on and is not held back.
+    // The first frame switches the picture on and is not held back, even
+    // though the tick it would measure from is no time ago.
     device.SetPhase(RenderDevice::PHASE_TOP);
     device.BeginRender();
     device.EndRender();
+    HostSetClock(static_cast<OSTime>(1) << 32);
+    ASSERT_EQ(OSGetTick(), 0u);
     const OSTime beforeFirst = OSGetTime();
     device.Present();
     EXPECT_EQ(OSGetTime(), beforeFirst);
