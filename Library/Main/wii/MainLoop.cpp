@@ -14,6 +14,7 @@
 #include "Library/Main/MainCallbacks.h"
 #include "Library/Main/MainProgram.h"
 #include "Library/Main/wii/WiiMain.h"
+#include "Library/Platform/MemoryTracker.h"
 #include "Library/Platform/wii/ErrorScreen.h"
 #include "Library/Platform/wii/HomeButton.h"
 #include "Library/Sound/SoundEngine.h"
@@ -65,6 +66,7 @@ void ShutDown() {
     VISetBlack(TRUE);
     VIFlush();
     VIWaitForRetrace();
+    MemoryTracker::ReportUnrecorded();
 }
 
 void HandBack(ExitCode code) {
