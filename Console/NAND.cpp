@@ -6,10 +6,12 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "Console/Host/Host.h"
+#include "Console/Host/HostMemory.h"
 #include "Console/Host/NANDHost.h"
 #include "Console/OS.h"
 
@@ -19,8 +21,8 @@ namespace fs = std::filesystem;
 
 struct OpenFile {
     std::FILE* stream = nullptr;
-    std::string key;
-    fs::path host;
+    HostString key;
+    HostString host;
     u8 access = 0;
     u32 position = 0;
     bool inHome = false;
@@ -56,13 +58,13 @@ struct Resolved {
 constexpr u8 DEFAULT_PERMISSION = NAND_PERM_OWNER_READ | NAND_PERM_OWNER_WRITE;
 
 // Handles are never reused, so a record that outlives a reset is refused.
-std::map<u32, OpenFile> openFiles;
+HostMap<u32, OpenFile> openFiles;
 u32 nextHandle = 1;
 // Permissions and attributes given at creation, by key; other entries are the title's with owner read and write.
-std::map<std::string, Metadata> metadata;
-std::vector<Injection> injections;
+HostMap<HostString, Metadata> metadata;
+HostVector<Injection> injections;
 int callCounts[HOST_NAND_CALL_COUNT] = {};
-std::string currentDir = HOST_NAND_HOME_DIR;
+HostString currentDir = HOST_NAND_HOME_DIR;
 u32 systemBlockLimit = HOST_NAND_SYSTEM_BLOCKS;
 u32 systemFileLimit = HOST_NAND_SYSTEM_FILES;
 u32 homeBlockLimit = HOST_NAND_HOME_BLOCKS;
@@ -273,8 +275,11 @@ const std::string& HomeKey() {
     return key;
 }
 
-bool IsUnder(const std::string& key, const std::string& folderKey) {
-    return key.size() > folderKey.size() && key.compare(0, folderKey.size(), folderKey) == 0 &&
+HostString ToHost(const std::string& text) { return HostString(text.begin(), text.end()); }
+
+template <class Key, class Folder>
+bool IsUnder(const Key& key, const Folder& folderKey) {
+    return key.size() > folderKey.size() && std::equal(folderKey.begin(), folderKey.end(), key.begin()) &&
            key[folderKey.size()] == '/';
 }
 
@@ -373,13 +378,15 @@ s32 CheckNewEntry(const std::string& key) {
 }
 
 Metadata MetadataOf(const std::string& key) {
-    auto it = metadata.find(key);
+    auto it = metadata.find(ToHost(key));
     return it != metadata.end() ? it->second : Metadata{DEFAULT_PERMISSION, 0};
 }
 
 // Moves the recorded metadata of an entry and everything below it to a new key.
-void RekeyMetadata(const std::string& from, const std::string& to) {
-    std::map<std::string, Metadata> moved;
+void RekeyMetadata(const std::string& fromKey, const std::string& toKey) {
+    const HostString from = ToHost(fromKey);
+    const HostString to = ToHost(toKey);
+    HostMap<HostString, Metadata> moved;
     for (auto it = metadata.begin(); it != metadata.end();) {
         if (it->first == from || IsUnder(it->first, from)) {
             moved[to + it->first.substr(from.size())] = it->second;
@@ -395,7 +402,7 @@ void RekeyMetadata(const std::string& from, const std::string& to) {
 
 bool HasOpenFileAt(const std::string& key) {
     for (const auto& [handle, file] : openFiles) {
-        if (file.key == key || IsUnder(file.key, key)) {
+        if (std::equal(file.key.begin(), file.key.end(), key.begin(), key.end()) || IsUnder(file.key, key)) {
             return true;
         }
     }
@@ -412,7 +419,7 @@ OpenFile* FindOpen(const NANDFileInfo* info) {
 
 u64 FileSize(const OpenFile& file) {
     std::error_code error;
-    const uintmax_t size = fs::file_size(file.host, error);
+    const uintmax_t size = fs::file_size(fs::path(file.host.c_str()), error);
     return error ? 0 : static_cast<u64>(size);
 }
 
@@ -468,11 +475,11 @@ s32 CreateEntry(const char* path, u8 permission, u8 attribute, bool directory) {
         }
         std::fclose(stream);
     }
-    metadata[entry.key] = {permission, attribute};
+    metadata[ToHost(entry.key)] = {permission, attribute};
     return NAND_RESULT_OK;
 }
 
-void CopyPath(char* out, const std::string& path) {
+void CopyPath(char* out, std::string_view path) {
     const size_t length = std::min(path.size(), static_cast<size_t>(NAND_MAX_PATH - 1));
     std::memcpy(out, path.data(), length);
     out[length] = '\0';
@@ -516,8 +523,8 @@ s32 NANDOpen(const char* path, NANDFileInfo* info, u8 accessType) {
     }
     OpenFile file;
     file.stream = stream;
-    file.key = entry.key;
-    file.host = entry.host;
+    file.key = ToHost(entry.key);
+    file.host = ToHost(entry.host.string());
     file.access = accessType;
     file.inHome = InHome(entry.key);
     const u32 handle = nextHandle++;

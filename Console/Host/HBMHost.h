@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Console/HBM.h"
+#include "Console/Host/HostMemory.h"
 
 enum HostHBMPhase {
     HOST_HBM_NONE = 0,   // not created
@@ -20,20 +21,22 @@ enum HostHBMPhase {
 struct HostHBMButton {
     int number;
     f32 left, top, width, height;  // in the layout's frame
-    std::string label;             // in the region's language
+    HostString label;              // in the region's language
 };
+typedef HostVector<HostHBMButton> HostHBMButtons;
 
 HostHBMPhase HostHBMGetPhase();
 // The menu takes this button at its next calculation once it is shown.
 void HostHBMSelect(int button);
-const std::vector<HostHBMButton>& HostHBMGetButtons();
+const HostHBMButtons& HostHBMGetButtons();
 // The button under the first remote's pointer, or -1.
 int HostHBMGetHovered();
 // The set-up record of the last HBMCreate, and the adjust flag.
 const HBMDataInfo& HostHBMGetDataInfo();
 bool HostHBMGetAdjustFlag();
-// The names of the sounds the menu started, oldest first; HBMUpdateSound calls.
-const std::vector<std::string>& HostHBMGetPlayedSounds();
+// The names of the last sounds the menu started, oldest first; HBMUpdateSound calls.
+constexpr size_t HOST_HBM_PLAYED_LIMIT = 64;
+std::vector<std::string> HostHBMGetPlayedSounds();
 u32 HostHBMGetSoundUpdates();
 // Menus created since the reset.
 int HostHBMGetCreateCount();

@@ -203,7 +203,7 @@ TEST_F(HBMTest, BlackOutEndsTheMenuWithTheChoiceSoFar) {
 TEST_F(HBMTest, LabelsComeInTheRegionsLanguage) {
     info.region = 2;
     Open();
-    const std::vector<HostHBMButton>& buttons = HostHBMGetButtons();
+    const HostHBMButtons& buttons = HostHBMGetButtons();
     ASSERT_EQ(buttons.size(), 3u);  // the line after "end" is not read
     EXPECT_EQ(buttons[0].label, "Zu");
     EXPECT_EQ(buttons[2].label, "Neu");
