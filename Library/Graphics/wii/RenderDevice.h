@@ -233,6 +233,9 @@ private:
     static constexpr u32 TOKEN_AHEAD_LIMIT = 16384;
     static constexpr int BUFFER_TOKEN_BYTES = 4;
 
+    static GXTevStageID Stage(int stage);
+    static void CopyMatrix(Matrix4& target, const Matrix4& source);
+
     void InitFifo();
     void AllocateFrameBuffer();
     void FreeFrameBuffer();
