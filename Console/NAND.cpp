@@ -444,6 +444,33 @@ s32 ResolveExisting(const char* path, Resolved& entry) {
     return NAND_RESULT_OK;
 }
 
+// The start every call on the memory shares: an injected result answers at
+// once, then missing arguments and a memory that cannot be used end the call.
+// True, with `result` set, when the call ends here.
+bool Begin(HostNANDCall call, bool argumentsValid, s32& result) {
+    if (Intercept(call, result)) {
+        return true;
+    }
+    if (!argumentsValid) {
+        result = NAND_RESULT_INVALID;
+        return true;
+    }
+    if (!Ready()) {
+        result = NAND_RESULT_FATAL_ERROR;
+        return true;
+    }
+    return false;
+}
+
+// The same for a call on an existing entry, which it resolves.
+bool BeginOnEntry(HostNANDCall call, bool argumentsValid, const char* path, Resolved& entry, s32& result) {
+    if (Begin(call, argumentsValid, result)) {
+        return true;
+    }
+    result = ResolveExisting(path, entry);
+    return result != NAND_RESULT_OK;
+}
+
 s32 CreateEntry(const char* path, u8 permission, u8 attribute, bool directory) {
     Resolved entry;
     s32 result = Resolve(path, entry);
@@ -490,19 +517,10 @@ void CopyPath(char* out, std::string_view path) {
 // ---- Files -----------------------------------------------------------------
 
 s32 NANDOpen(const char* path, NANDFileInfo* info, u8 accessType) {
+    const bool valid = info && accessType >= NAND_ACCESS_READ && accessType <= NAND_ACCESS_RW;
     s32 result = NAND_RESULT_OK;
-    if (Intercept(HOST_NAND_OPEN, result)) {
-        return result;
-    }
-    if (!info || accessType < NAND_ACCESS_READ || accessType > NAND_ACCESS_RW) {
-        return NAND_RESULT_INVALID;
-    }
-    if (!Ready()) {
-        return NAND_RESULT_FATAL_ERROR;
-    }
     Resolved entry;
-    result = ResolveExisting(path, entry);
-    if (result != NAND_RESULT_OK) {
+    if (BeginOnEntry(HOST_NAND_OPEN, valid, path, entry, result)) {
         return result;
     }
     if (entry.isDir) {
@@ -679,37 +697,24 @@ s32 NANDGetLength(NANDFileInfo* info, u32* length) {
 
 s32 NANDCreate(const char* path, u8 permission, u8 attribute) {
     s32 result = NAND_RESULT_OK;
-    if (Intercept(HOST_NAND_CREATE, result)) {
+    if (Begin(HOST_NAND_CREATE, true, result)) {
         return result;
-    }
-    if (!Ready()) {
-        return NAND_RESULT_FATAL_ERROR;
     }
     return CreateEntry(path, permission, attribute, false);
 }
 
 s32 NANDCreateDir(const char* path, u8 permission, u8 attribute) {
     s32 result = NAND_RESULT_OK;
-    if (Intercept(HOST_NAND_CREATE_DIR, result)) {
+    if (Begin(HOST_NAND_CREATE_DIR, true, result)) {
         return result;
-    }
-    if (!Ready()) {
-        return NAND_RESULT_FATAL_ERROR;
     }
     return CreateEntry(path, permission, attribute, true);
 }
 
 s32 NANDDelete(const char* path) {
     s32 result = NAND_RESULT_OK;
-    if (Intercept(HOST_NAND_DELETE, result)) {
-        return result;
-    }
-    if (!Ready()) {
-        return NAND_RESULT_FATAL_ERROR;
-    }
     Resolved entry;
-    result = ResolveExisting(path, entry);
-    if (result != NAND_RESULT_OK) {
+    if (BeginOnEntry(HOST_NAND_DELETE, true, path, entry, result)) {
         return result;
     }
     if (IsProtected(entry.key)) {
@@ -731,11 +736,8 @@ s32 NANDDelete(const char* path) {
 
 s32 NANDMove(const char* from, const char* to) {
     s32 result = NAND_RESULT_OK;
-    if (Intercept(HOST_NAND_MOVE, result)) {
+    if (Begin(HOST_NAND_MOVE, true, result)) {
         return result;
-    }
-    if (!Ready()) {
-        return NAND_RESULT_FATAL_ERROR;
     }
     Resolved source;
     Resolved target;
@@ -786,18 +788,8 @@ s32 NANDMove(const char* from, const char* to) {
 
 s32 NANDGetStatus(const char* path, NANDStatus* status) {
     s32 result = NAND_RESULT_OK;
-    if (Intercept(HOST_NAND_GET_STATUS, result)) {
-        return result;
-    }
-    if (!status) {
-        return NAND_RESULT_INVALID;
-    }
-    if (!Ready()) {
-        return NAND_RESULT_FATAL_ERROR;
-    }
     Resolved entry;
-    result = ResolveExisting(path, entry);
-    if (result != NAND_RESULT_OK) {
+    if (BeginOnEntry(HOST_NAND_GET_STATUS, status != nullptr, path, entry, result)) {
         return result;
     }
     const Metadata meta = MetadataOf(entry.key);
@@ -810,18 +802,8 @@ s32 NANDGetStatus(const char* path, NANDStatus* status) {
 
 s32 NANDGetType(const char* path, u8* type) {
     s32 result = NAND_RESULT_OK;
-    if (Intercept(HOST_NAND_GET_TYPE, result)) {
-        return result;
-    }
-    if (!type) {
-        return NAND_RESULT_INVALID;
-    }
-    if (!Ready()) {
-        return NAND_RESULT_FATAL_ERROR;
-    }
     Resolved entry;
-    result = ResolveExisting(path, entry);
-    if (result != NAND_RESULT_OK) {
+    if (BeginOnEntry(HOST_NAND_GET_TYPE, type != nullptr, path, entry, result)) {
         return result;
     }
     *type = entry.isDir ? NAND_TYPE_DIR : NAND_TYPE_FILE;
@@ -830,18 +812,8 @@ s32 NANDGetType(const char* path, u8* type) {
 
 s32 NANDReadDir(const char* path, char* nameList, u32* count) {
     s32 result = NAND_RESULT_OK;
-    if (Intercept(HOST_NAND_READ_DIR, result)) {
-        return result;
-    }
-    if (!count) {
-        return NAND_RESULT_INVALID;
-    }
-    if (!Ready()) {
-        return NAND_RESULT_FATAL_ERROR;
-    }
     Resolved entry;
-    result = ResolveExisting(path, entry);
-    if (result != NAND_RESULT_OK) {
+    if (BeginOnEntry(HOST_NAND_READ_DIR, count != nullptr, path, entry, result)) {
         return result;
     }
     if (!entry.isDir) {
@@ -882,14 +854,8 @@ s32 NANDReadDir(const char* path, char* nameList, u32* count) {
 
 s32 NANDFreeBlocks(u32* blocks, u32* files) {
     s32 result = NAND_RESULT_OK;
-    if (Intercept(HOST_NAND_FREE_BLOCKS, result)) {
+    if (Begin(HOST_NAND_FREE_BLOCKS, blocks && files, result)) {
         return result;
-    }
-    if (!blocks || !files) {
-        return NAND_RESULT_INVALID;
-    }
-    if (!Ready()) {
-        return NAND_RESULT_FATAL_ERROR;
     }
     const Usage system = SystemUsage();
     const Usage home = HomeUsage();
@@ -902,14 +868,8 @@ s32 NANDFreeBlocks(u32* blocks, u32* files) {
 
 s32 NANDCheck(u32 blocks, u32 files, u32* answer) {
     s32 result = NAND_RESULT_OK;
-    if (Intercept(HOST_NAND_CHECK, result)) {
+    if (Begin(HOST_NAND_CHECK, answer != nullptr, result)) {
         return result;
-    }
-    if (!answer) {
-        return NAND_RESULT_INVALID;
-    }
-    if (!Ready()) {
-        return NAND_RESULT_FATAL_ERROR;
     }
     const Usage system = SystemUsage();
     const Usage home = HomeUsage();
@@ -934,14 +894,8 @@ s32 NANDCheck(u32 blocks, u32 files, u32* answer) {
 
 s32 NANDGetHomeDir(char* path) {
     s32 result = NAND_RESULT_OK;
-    if (Intercept(HOST_NAND_GET_HOME_DIR, result)) {
+    if (Begin(HOST_NAND_GET_HOME_DIR, path != nullptr, result)) {
         return result;
-    }
-    if (!path) {
-        return NAND_RESULT_INVALID;
-    }
-    if (!Ready()) {
-        return NAND_RESULT_FATAL_ERROR;
     }
     CopyPath(path, HOST_NAND_HOME_DIR);
     return NAND_RESULT_OK;
@@ -961,15 +915,8 @@ s32 NANDGetCurrentDir(char* path) {
 
 s32 NANDChangeDir(const char* path) {
     s32 result = NAND_RESULT_OK;
-    if (Intercept(HOST_NAND_CHANGE_DIR, result)) {
-        return result;
-    }
-    if (!Ready()) {
-        return NAND_RESULT_FATAL_ERROR;
-    }
     Resolved entry;
-    result = ResolveExisting(path, entry);
-    if (result != NAND_RESULT_OK) {
+    if (BeginOnEntry(HOST_NAND_CHANGE_DIR, true, path, entry, result)) {
         return result;
     }
     if (!entry.isDir) {

@@ -21,34 +21,25 @@
 #include "Console/OS.h"
 #include "Library/Base/Factory.h"
 #include "Library/Base/Singleton.h"
-#include "Library/Main/GameState.h"
 #include "Library/Main/wii/WiiMain.h"
 #include "Library/Platform/Heap.h"
 #include "Library/Platform/MemoryTracker.h"
 #include "Library/Platform/Platform.h"
+#include "tests/support/TestState.h"
 
 namespace {
 
 typedef std::chrono::steady_clock Clock;
 
 // What a new game starts with: its first state, registered and doing nothing.
-class EmptyState : public GameState {
+class EmptyState : public TestState {
 public:
-    int OnMessage(int, void*) override { return 0; }
-    bool Init() override {
-        isInitialized = true;
-        return true;
-    }
-    bool Exit() override { return true; }
     bool Update(float) override {
         if (watch) {
             watch->Frame();
         }
         return true;
     }
-    bool Render() override { return true; }
-    bool Render2d() override { return true; }
-    bool RenderDebug() override { return true; }
     const char* GetClassName() override { return "StrapReminderState"; }
 
     // Called once a frame, from the state's update.

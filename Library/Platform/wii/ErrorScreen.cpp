@@ -9,6 +9,7 @@
 #include "Console/VI.h"
 #include "Library/Debug/Debug.h"
 #include "Library/Graphics/GraphicsManager.h"
+#include "Library/Graphics/Render2d.h"
 #include "Library/Graphics/RenderTarget.h"
 #include "Library/Graphics/wii/RenderDevice.h"
 #include "Library/Main/CommonSettings.h"
@@ -417,14 +418,7 @@ void ErrorScreen::RenderText(const char* text) {
     const RenderTarget* target = graphics->GetRenderTarget();
     const float width = target ? static_cast<float>(target->GetWidth()) : 0.0f;
     const float height = target ? static_cast<float>(target->GetHeight()) : 0.0f;
-    for (int stack = MATRIXSTACK_WORLD; stack < MATRIXSTACK_COUNT; ++stack) {
-        graphics->PushMatrix(static_cast<MatrixStack>(stack));
-    }
-    graphics->SetMatrix(Matrix4::IDENTITY, MATRIXSTACK_WORLD);
-    Matrix4 view = Matrix4::CreateScale(1.0f, -1.0f, 1.0f);
-    view.SetTranslation(-width / 2.0f, height / 2.0f, 0.0f);
-    graphics->SetMatrix(view, MATRIXSTACK_VIEW);
-    graphics->SetMatrix(Matrix4::CreateOrthogonal(width, height, 0.0f, 100.0f), MATRIXSTACK_PROJECTION);
+    Render2d::PushPixelSpace();
     graphics->ApplyMatrices();
 
     GXSetCullMode(GX_CULL_NONE);
@@ -510,9 +504,7 @@ void ErrorScreen::RenderText(const char* text) {
         p = next;
     }
 
-    for (int stack = MATRIXSTACK_WORLD; stack < MATRIXSTACK_COUNT; ++stack) {
-        graphics->PopMatrix(static_cast<MatrixStack>(stack));
-    }
+    Render2d::PopPixelSpace();
 }
 
 void ErrorScreen::Die(WiiMessage message) {

@@ -24,18 +24,13 @@
 #include "Library/Platform/wii/HomeButton.h"
 #include "Library/Sound/SoundEngine.h"
 #include "SampleDiscFiles.h"
+#include "TestState.h"
 
 namespace {
 
 // A state whose frames the test watches and steers.
-class LoopState : public GameState {
+class LoopState : public TestState {
 public:
-    int OnMessage(int, void*) override { return 0; }
-    bool Init() override {
-        isInitialized = true;
-        return true;
-    }
-    bool Exit() override { return true; }
     bool Update(float seconds) override {
         updates.push_back(seconds);
         if (onUpdate) {
@@ -47,8 +42,6 @@ public:
         ++renders;
         return true;
     }
-    bool Render2d() override { return true; }
-    bool RenderDebug() override { return true; }
     const char* GetClassName() override { return "LoopState"; }
 
     static inline std::vector<float> updates;

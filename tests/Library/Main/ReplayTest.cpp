@@ -11,21 +11,15 @@
 #include "Library/Base/Factory.h"
 #include "Library/Base/Singleton.h"
 #include "Library/Input/wii/WiiInput.h"
-#include "Library/Main/GameState.h"
 #include "Library/Main/wii/WiiMain.h"
 #include "Library/Threads/Thread.h"
+#include "TestState.h"
 
 namespace {
 
 // A state that writes what it sees of the remote every frame.
-class ReplayState : public GameState {
+class ReplayState : public TestState {
 public:
-    int OnMessage(int, void*) override { return 0; }
-    bool Init() override {
-        isInitialized = true;
-        return true;
-    }
-    bool Exit() override { return true; }
     bool Update(float seconds) override {
         float x = 0.0f;
         float y = 0.0f;
@@ -34,9 +28,6 @@ public:
                  x, y, static_cast<long long>(OSGetTime()));
         return true;
     }
-    bool Render() override { return true; }
-    bool Render2d() override { return true; }
-    bool RenderDebug() override { return true; }
     const char* GetClassName() override { return "ReplayState"; }
 };
 
