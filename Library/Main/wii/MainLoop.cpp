@@ -106,7 +106,6 @@ MainRunResult RunMain(int maxFrames) {
     StartUp();
     OSTick previousTick = OSGetTick();
     MainProgram* program = MainProgram::Instance();
-    RenderDevice* device = GraphicsManager::Instance()->GetRenderDevice();
 
     int frames = 0;
     while (doGame) {
@@ -131,6 +130,7 @@ MainRunResult RunMain(int maxFrames) {
         const float mean = clock.Advance(raw);
 
         bool rendered;
+        RenderDevice* device = GraphicsManager::Instance()->GetRenderDevice();
         if (device && device->IsAntiAliasing()) {
             device->SetPhase(RenderDevice::PHASE_TOP);
             program->Render();

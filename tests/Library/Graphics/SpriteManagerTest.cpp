@@ -9,6 +9,7 @@
 #include "Console/Host/GXHost.h"
 #include "Console/Host/Host.h"
 #include "HostTest.h"
+#include "SpriteDraws.h"
 #include "Library/Graphics/AttributeStream.h"
 #include "Library/Graphics/GraphicsManager.h"
 #include "Library/Graphics/Material.h"
@@ -60,23 +61,8 @@ protected:
         Sprites()->Render(&quad, material);
     }
 
-    // The vertex-buffer indices a recorded draw read (every attribute carries the same).
-    static std::vector<u32> Indices(const HostGXDraw& draw) {
-        std::vector<u32> indices;
-        for (const std::vector<u32>& vertex : HostGXDecodeDraw(draw)) {
-            indices.push_back(vertex.front());
-        }
-        return indices;
-    }
-
-    // A vertex of the batch buffer.
-    static Mesh2d::Vertex BufferVertex(int index) {
-        VertexUnit* unit = Sprites()->GetRenderMesh()->GetVertexUnit();
-        unit->Lock(0, 0, -1, LOCKFLAG_READONLY);
-        const Mesh2d::Vertex vertex = static_cast<const Mesh2d::Vertex*>(unit->GetLockedData())[index];
-        unit->Unlock();
-        return vertex;
-    }
+    static std::vector<u32> Indices(const HostGXDraw& draw) { return DrawIndices(draw); }
+    static Mesh2d::Vertex BufferVertex(int index) { return SpriteBufferVertex(index); }
 
     // The position matrix the draws used, applied to a virtual-screen point.
     static Vector2 ToView(float x, float y) {
