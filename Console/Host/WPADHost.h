@@ -18,6 +18,7 @@ struct HostRemote {
     f32 stickX = 0.0f, stickY = 0.0f;  // Nunchuk stick, -1 to 1
     f32 nunchukAccX = 0.0f, nunchukAccY = -1.0f, nunchukAccZ = 0.0f;
     s32 forcedProbeResult = 0;  // when non-zero, what probing reports instead
+    s8 sampleError = 0;         // the error the remote's samples carry (0: none)
 };
 
 // What the game did to the remotes.
