@@ -5,9 +5,12 @@
 #include <cstring>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
+#include <unordered_map>
 
 #include "Console/Host/Host.h"
+#include "Console/Host/HostMemory.h"
 #include "Console/Host/OSHost.h"
 
 namespace {
@@ -318,6 +321,7 @@ void HostResetOS() {
     }
     resetCallback = nullptr;
     powerCallback = nullptr;
+    HostResetOSHeap();
     for (OSErrorHandler& handler : errorHandlers) {
         handler = nullptr;
     }
@@ -325,4 +329,79 @@ void HostResetOS() {
     reportCapturing = false;
     reportEcho = true;
     captureLength = 0;
+}
+
+// ---- OS heap ---------------------------------------------------------------
+
+volatile OSHeapHandle __OSCurrHeap = 0;
+
+namespace {
+
+constexpr u32 HEAP_ALIGNMENT = 32;
+
+// The heap's records are host memory, apart from the blocks they describe.
+struct OSHeapState {
+    std::unordered_map<void*, u32, std::hash<void*>, std::equal_to<void*>, HostAllocator<std::pair<void* const, u32>>>
+        liveBlocks;  // block -> bytes counted against the capacity
+    u32 capacity = HOST_OS_HEAP_DEFAULT_CAPACITY;
+    u32 bytesInUse = 0;
+    u64 bytesAllocated = 0;
+    int failuresToInject = 0;
+};
+
+OSHeapState& Heap() {
+    static OSHeapState state;
+    return state;
+}
+
+}  // namespace
+
+void* OSAllocFromHeap(OSHeapHandle heap, u32 size) {
+    OSHeapState& state = Heap();
+    if (heap != 0 || size == 0) {
+        return nullptr;
+    }
+    if (state.failuresToInject > 0) {
+        --state.failuresToInject;
+        return nullptr;
+    }
+    const u64 rounded = (static_cast<u64>(size) + HEAP_ALIGNMENT - 1) / HEAP_ALIGNMENT * HEAP_ALIGNMENT;
+    if (state.bytesInUse > state.capacity || rounded > static_cast<u64>(state.capacity - state.bytesInUse)) {
+        return nullptr;
+    }
+    void* block = std::aligned_alloc(HEAP_ALIGNMENT, static_cast<size_t>(rounded));
+    if (!block) {
+        return nullptr;
+    }
+    state.liveBlocks.emplace(block, static_cast<u32>(rounded));
+    state.bytesInUse += static_cast<u32>(rounded);
+    state.bytesAllocated += size;
+    return block;
+}
+
+void OSFreeToHeap(OSHeapHandle heap, void* ptr) {
+    OSHeapState& state = Heap();
+    auto found = state.liveBlocks.find(ptr);
+    if (heap != 0 || found == state.liveBlocks.end()) {
+        OSReport("OSFreeToHeap: %p is not a block of heap %d\n", ptr, heap);
+        return;
+    }
+    state.bytesInUse -= found->second;
+    state.liveBlocks.erase(found);
+    std::free(ptr);
+}
+
+void HostSetOSHeapCapacity(u32 bytes) { Heap().capacity = bytes; }
+u32 HostGetOSHeapCapacity() { return Heap().capacity; }
+u32 HostGetOSHeapBytesInUse() { return Heap().bytesInUse; }
+u32 HostGetOSHeapBlockCount() { return static_cast<u32>(Heap().liveBlocks.size()); }
+u64 HostGetOSHeapBytesAllocated() { return Heap().bytesAllocated; }
+void HostFailNextOSHeapAllocations(int count) { Heap().failuresToInject = count > 0 ? count : 0; }
+
+void HostResetOSHeap() {
+    OSHeapState& state = Heap();
+    state.capacity = HOST_OS_HEAP_DEFAULT_CAPACITY;
+    state.bytesAllocated = 0;
+    state.failuresToInject = 0;
+    __OSCurrHeap = 0;
 }

@@ -175,3 +175,13 @@ void DCFlushRange(void* address, u32 bytes);
 // processor's paired-single loads and stores. The host keeps what was set.
 constexpr u32 OS_GQR_COUNT = 8;
 void OSSetGQR(u32 index, u32 value);
+
+// The OS heap: the current heap that code without a heap of its own allocates
+// from. The stand-in keeps one heap (handle 0), in host memory bounded by a
+// capacity (Console/Host/OSHost.h); blocks are 32-byte aligned.
+typedef int OSHeapHandle;
+extern volatile OSHeapHandle __OSCurrHeap;
+// Null when the handle is not a heap, the size is 0 or the capacity is used up.
+void* OSAllocFromHeap(OSHeapHandle heap, u32 size);
+// A pointer that the heap did not hand out is reported and ignored.
+void OSFreeToHeap(OSHeapHandle heap, void* ptr);
