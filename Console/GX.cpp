@@ -434,10 +434,12 @@ u32 GXGetTexBufferSize(u16 width, u16 height, u32 format, GXBool mipmap, u8 maxL
     const u32 levels = mipmap ? std::max<u32>(maxLod, 1) : 1;
     u32 w = width;
     u32 h = height;
-    u32 size = 0;
+    // The largest textures pass 32 bits: summed wide, and a size that does not
+    // fit is answered as the largest there is rather than wrapped to a small one.
+    u64 size = 0;
     for (u32 level = 0; level < levels; ++level) {
-        const u32 tilesX = (w + (1u << shiftX) - 1) >> shiftX;
-        const u32 tilesY = (h + (1u << shiftY) - 1) >> shiftY;
+        const u64 tilesX = (w + (1u << shiftX) - 1) >> shiftX;
+        const u64 tilesY = (h + (1u << shiftY) - 1) >> shiftY;
         size += tilesX * tilesY * tileBytes;
         if (w <= 1 && h <= 1) {
             break;
@@ -445,7 +447,7 @@ u32 GXGetTexBufferSize(u16 width, u16 height, u32 format, GXBool mipmap, u8 maxL
         w = std::max<u32>(w >> 1, 1);
         h = std::max<u32>(h >> 1, 1);
     }
-    return size;
+    return static_cast<u32>(std::min<u64>(size, 0xFFFFFFFFu));
 }
 
 // ---- TLUTs -----------------------------------------------------------------

@@ -51,6 +51,10 @@ TEST_F(GXTest, TextureBufferSizesRoundEveryLevelToWholeTiles) {
         {8, 8, GX_TF_RGBA8, GX_TRUE, 2, 320},   // the level count stops the chain
         {8, 8, GX_TF_RGBA8, GX_TRUE, 0, 256},   // at least the first level
         {0, 0, GX_TF_RGBA8, GX_FALSE, 0, 0},
+        {1024, 1024, GX_TF_RGBA8, GX_FALSE, 0, 4u << 20},
+        // 16,384 x 16,384 tiles of 64 bytes pass 32 bits: the largest size, not a wrapped small one.
+        {65535, 65535, GX_TF_RGBA8, GX_FALSE, 0, 0xFFFFFFFFu},
+        {65535, 65535, GX_TF_RGBA8, GX_TRUE, 255, 0xFFFFFFFFu},
     };
     for (const BufferCase& c : cases) {
         EXPECT_EQ(GXGetTexBufferSize(c.width, c.height, c.format, c.mipmap, c.maxLod), c.bytes)

@@ -394,7 +394,7 @@ bool RenderDevice::Supports(int capability) const {
 int RenderDevice::GetCapabilityInt(int capability) const {
     switch (capability) {
         case 9:
-        case 10: return 1024;
+        case 10: return MAX_TEXTURE_SIZE;
         case 11: return 16;
         case 12: return 8;
         default: return 0;
@@ -730,6 +730,13 @@ void RenderDevice::RenderIndexedPrimitives(const VertexDescriptor& descriptor, A
 // ---- Textures --------------------------------------------------------------
 
 void* RenderDevice::CreateTexture(int width, int height, ImageFormat format, int mipLevels, bool) {
+    // The texture object carries its sides in 16 bits, and the processor takes
+    // no texture past its largest: anything else would get a buffer too small.
+    if (width < 1 || height < 1 || width > MAX_TEXTURE_SIZE || height > MAX_TEXTURE_SIZE) {
+        Error("RenderDevice::CreateTexture: %d x %d texels; the device takes 1 to %d a side", width, height,
+              MAX_TEXTURE_SIZE);
+        return nullptr;
+    }
     return new TextureHandle(width, height, format, mipLevels);
 }
 

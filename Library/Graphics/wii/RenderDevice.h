@@ -51,6 +51,8 @@ public:
     static constexpr int GARBAGE_BUFFER_SIZE = 2560;
     static constexpr int STAGE_COUNT = RenderState::STAGE_COUNT;
     static constexpr int MAX_ACTIVE_BUFFERS = 16;
+    // The largest texture side the processor takes, in texels (capabilities 9 and 10).
+    static constexpr int MAX_TEXTURE_SIZE = 1024;
     static constexpr int LIGHT_COUNT = 8;
 
     RenderDevice();

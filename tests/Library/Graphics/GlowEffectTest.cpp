@@ -232,4 +232,20 @@ TEST_F(GlowEffectTest, ATextureSizeTooSmallCreatesNothing) {
     }
 }
 
+TEST_F(GlowEffectTest, ATextureSizeBeyondTheDevicesLeavesTheGlowOffWithOneError) {
+    GlowEffect huge;
+    ASSERT_TRUE(ReadSettings(huge, "[GlowEffect] \"Glow\"\n{\n\"TextureSize\" 100000\n}\n", "Glow"));
+    EXPECT_FALSE(huge.IsCreated());
+    const std::string reports = Reports();
+    EXPECT_NE(reports.find("***ERROR: GlowEffect: no render targets of 50000 texels"), std::string::npos);
+    EXPECT_EQ(TextureManager::Instance()->Count(), 1);  // only the half-screen target fits
+    HostGXClearCopies();
+    for (int frame = 0; frame < 3; ++frame) {
+        huge.CopyAndFilter();
+    }
+    EXPECT_TRUE(HostGXGetCopies().empty());
+    EXPECT_EQ(huge.GetOverlay(), nullptr);
+    EXPECT_EQ(Reports(), "");  // not tried again every frame
+}
+
 }  // namespace
