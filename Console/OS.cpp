@@ -9,6 +9,8 @@
 #include <mutex>
 #include <unordered_map>
 
+#include <sys/mman.h>
+
 #include "Console/Host/Host.h"
 #include "Console/Host/HostMemory.h"
 #include "Console/Host/OSHost.h"
@@ -43,12 +45,45 @@ OSResetCallback resetCallback = nullptr;
 OSPowerCallback powerCallback = nullptr;
 OSErrorHandler errorHandlers[OS_ERROR_MAX] = {};
 
-alignas(32) unsigned char mem1Arena[OS_MEM1_ARENA_SIZE];
-alignas(32) unsigned char mem2Arena[OS_MEM2_ARENA_SIZE];
-void* mem1Lo = mem1Arena;
-void* mem1Hi = mem1Arena + OS_MEM1_ARENA_SIZE;
-void* mem2Lo = mem2Arena;
-void* mem2Hi = mem2Arena + OS_MEM2_ARENA_SIZE;
+// The arenas are mapped on first use at fixed host addresses where the host
+// allows it, so the addresses the program prints (heaps, blocks) are the same
+// in every run and two runs of one script give the same log. Pages are backed
+// only once written.
+struct Arenas {
+    void* mem1Lo;
+    void* mem1Hi;
+    void* mem2Lo;
+    void* mem2Hi;
+};
+
+constexpr uintptr_t MEM1_HOST_ADDRESS = 0x300000000000u;
+constexpr uintptr_t MEM2_HOST_ADDRESS = 0x300010000000u;
+
+unsigned char* MapArena(uintptr_t address, size_t size, const char* name) {
+    void* wanted = reinterpret_cast<void*>(address);
+    void* block = mmap(wanted, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE |
+                       MAP_FIXED_NOREPLACE, -1, 0);
+    if (block == MAP_FAILED) {
+        // Taken on this host: anywhere will do, only the printed addresses move.
+        block = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    }
+    if (block == MAP_FAILED) {
+        std::fprintf(stderr, "OS: cannot map the %s arena (%zu bytes)\n", name, size);
+        HostOutOfMemory(size);
+    }
+    return static_cast<unsigned char*>(block);
+}
+
+Arenas MapArenas() {
+    unsigned char* mem1 = MapArena(MEM1_HOST_ADDRESS, OS_MEM1_ARENA_SIZE, "MEM1");
+    unsigned char* mem2 = MapArena(MEM2_HOST_ADDRESS, OS_MEM2_ARENA_SIZE, "MEM2");
+    return {mem1, mem1 + OS_MEM1_ARENA_SIZE, mem2, mem2 + OS_MEM2_ARENA_SIZE};
+}
+
+Arenas& GetArenas() {
+    static Arenas arenas = MapArenas();
+    return arenas;
+}
 
 }  // namespace
 
@@ -263,14 +298,14 @@ void HostRaiseOSError(OSError error) {
 
 // ---- Arenas ----------------------------------------------------------------
 
-void* OSGetMEM1ArenaLo() { return mem1Lo; }
-void* OSGetMEM1ArenaHi() { return mem1Hi; }
-void OSSetMEM1ArenaLo(void* address) { mem1Lo = address; }
-void OSSetMEM1ArenaHi(void* address) { mem1Hi = address; }
-void* OSGetMEM2ArenaLo() { return mem2Lo; }
-void* OSGetMEM2ArenaHi() { return mem2Hi; }
-void OSSetMEM2ArenaLo(void* address) { mem2Lo = address; }
-void OSSetMEM2ArenaHi(void* address) { mem2Hi = address; }
+void* OSGetMEM1ArenaLo() { return GetArenas().mem1Lo; }
+void* OSGetMEM1ArenaHi() { return GetArenas().mem1Hi; }
+void OSSetMEM1ArenaLo(void* address) { GetArenas().mem1Lo = address; }
+void OSSetMEM1ArenaHi(void* address) { GetArenas().mem1Hi = address; }
+void* OSGetMEM2ArenaLo() { return GetArenas().mem2Lo; }
+void* OSGetMEM2ArenaHi() { return GetArenas().mem2Hi; }
+void OSSetMEM2ArenaLo(void* address) { GetArenas().mem2Lo = address; }
+void OSSetMEM2ArenaHi(void* address) { GetArenas().mem2Hi = address; }
 
 namespace {
 
