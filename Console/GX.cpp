@@ -61,11 +61,14 @@ void LogCall(HostGXCall call, const u64* args, size_t count) {
         // Each command takes its opcode word and one word per argument.
         fifo.writeOffset = static_cast<u32>((fifo.writeOffset + 4 * (1 + count)) % fifo.size);
     }
-    HostGXRecord& record = commandLog.emplace_back();
+    HostGXRecord& record = commandLog.Recycle();
     record.call = call;
     record.frame = state.frame;
     record.argCount = static_cast<u32>(count);
-    std::copy(args, args + count, record.args);
+    // Element by element: an empty list may have no storage at all.
+    for (size_t i = 0; i < count; ++i) {
+        record.args[i] = args[i];
+    }
     ++state.frameCounts[call];
     ++state.totalCounts[call];
 }
@@ -242,7 +245,7 @@ void KeepCopy(bool toTexture, void* destination, GXBool clear) {
     copy.clearColor = r.clearColor;
     copy.clearDepth = r.clearDepth;
     copy.frame = state.frame;
-    keptCopies.push_back(copy);
+    keptCopies.Recycle() = copy;
 }
 
 // Index of a matrix id in a matrix memory of `count` slots starting at

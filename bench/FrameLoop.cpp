@@ -5,12 +5,14 @@
 //
 // BM_FrameLoop times 1,000 frames (start-up and shut-down left out).
 // BM_FrameLoopLongRun runs 100,000 frames once and reports the cost of a frame
-// around frame 100 and around frame 99,000, and what the heaps and the memory
-// tracker hold at both points; run it alone with
-// --benchmark_filter=LongRun (it takes about a minute).
+// at frame 100 and at frame 99,000 (the median of the 1,000 frames from frame
+// 100 on, and of the 1,000 around frame 99,000), and what the heaps and the
+// memory tracker hold at both points; run it alone with
+// --benchmark_filter=LongRun.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -74,9 +76,17 @@ void StopHost() {
 struct FrameTimes : EmptyState::Watch {
     explicit FrameTimes(size_t frames) { stamps.reserve(frames + 2); }
     void Frame() override { stamps.push_back(Clock::now()); }
-    // Mean seconds of the frames from `first` to `last`, measured between updates.
-    double Mean(size_t first, size_t last) const {
-        return std::chrono::duration<double>(stamps[last] - stamps[first]).count() / static_cast<double>(last - first);
+    // The median seconds of the frames from `first` to `last`, each measured
+    // between two updates: a frame takes about a microsecond, so a mean over
+    // a few would mostly measure the host's interruptions.
+    double Median(size_t first, size_t last) const {
+        std::vector<double> seconds;
+        for (size_t frame = first; frame < last; ++frame) {
+            seconds.push_back(std::chrono::duration<double>(stamps[frame + 1] - stamps[frame]).count());
+        }
+        std::nth_element(seconds.begin(), seconds.begin() + static_cast<std::ptrdiff_t>(seconds.size() / 2),
+                         seconds.end());
+        return seconds[seconds.size() / 2];
     }
     std::vector<Clock::time_point> stamps;
 };
@@ -131,7 +141,7 @@ struct LongRunWatch : FrameTimes {
 
 void BM_FrameLoopLongRun(benchmark::State& state) {
     constexpr int FRAMES = 100000;
-    constexpr size_t SPAN = 50;
+    constexpr size_t SPAN = 500;
     for (auto _ : state) {
         StartHost();
         LongRunWatch watch(FRAMES);
@@ -139,8 +149,8 @@ void BM_FrameLoopLongRun(benchmark::State& state) {
         RunMain(FRAMES);
         EmptyState::watch = nullptr;
         state.SetIterationTime(std::chrono::duration<double>(watch.stamps.back() - watch.stamps[1]).count());
-        state.counters["us_per_frame_at_100"] = watch.Mean(LongRunWatch::EARLY - SPAN, LongRunWatch::EARLY + SPAN) * 1e6;
-        state.counters["us_per_frame_at_99000"] = watch.Mean(LongRunWatch::LATE - SPAN, LongRunWatch::LATE + SPAN) * 1e6;
+        state.counters["us_per_frame_at_100"] = watch.Median(LongRunWatch::EARLY, LongRunWatch::EARLY + 2 * SPAN) * 1e6;
+        state.counters["us_per_frame_at_99000"] = watch.Median(LongRunWatch::LATE - SPAN, LongRunWatch::LATE + SPAN) * 1e6;
         state.counters["heap1_free_at_100"] = watch.early.heap1Free;
         state.counters["heap1_free_at_99000"] = watch.late.heap1Free;
         state.counters["heap2_free_at_100"] = watch.early.heap2Free;

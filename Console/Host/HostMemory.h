@@ -146,6 +146,21 @@ public:
         return back();
     }
 
+    // Appends by taking over the oldest element's storage when the ring is
+    // full, without resetting it: for records the caller fills completely,
+    // so a full ring costs no more per element than one filling up.
+    T& Recycle() {
+        if (slots.empty()) {
+            slots.resize(limit);
+        }
+        if (count == limit) {
+            first = (first + 1) % limit;
+            --count;
+        }
+        ++count;
+        return back();
+    }
+
     void pop_front() {
         if (count == 0) {
             return;
