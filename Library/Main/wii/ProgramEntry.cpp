@@ -5,10 +5,10 @@
 #include <string>
 
 #include "Console/Host/Host.h"
+#include "Console/Host/HostOptions.h"
 #include "Console/Host/KPADHost.h"
 #include "Console/KPAD.h"
 #include "Console/OS.h"
-#include "Library/Main/wii/HostOptions.h"
 #include "Library/Main/wii/WiiMain.h"
 
 int main(int argc, char** argv) {

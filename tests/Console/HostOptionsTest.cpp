@@ -5,7 +5,7 @@
 
 #include "Console/Host/Host.h"
 #include "Console/SC.h"
-#include "Library/Main/wii/HostOptions.h"
+#include "Console/Host/HostOptions.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Library/Main/wii/HostOptions.h"
+#include "Console/Host/HostOptions.h"
 
 #include <cstdlib>
 #include <cstring>
