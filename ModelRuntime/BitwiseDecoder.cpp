@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "ModelRuntime/ArithSlots.h"
+
 namespace rig::bitwise {
 
 namespace {
@@ -93,34 +95,9 @@ void ArithRescale(ARITHDATA& model) {
     int32_t sums[ARITH_BUCKETS] = {};
     counts[0] >>= 1;
     sums[ArithBucketOf(model, 0)] += counts[0];
-    uint32_t largest = 0;
-    uint16_t largestCount = 0;
-    for (uint32_t k = 1; k <= model.SymbolCount; ++k) {
-        bool passEnded = false;
-        while (counts[k] <= 1) {
-            const uint32_t last = model.SymbolCount;
-            if (k == last) {
-                counts[k] = 0;
-                --model.SymbolCount;
-                passEnded = true;
-                break;
-            }
-            counts[k] = counts[last];
-            symbols[k] = symbols[last];
-            counts[last] = 0;
-            --model.SymbolCount;
-        }
-        if (passEnded) {
-            break;
-        }
-        counts[k] >>= 1;
-        sums[ArithBucketOf(model, k)] += counts[k];
-        if (counts[k] > largestCount) {
-            largestCount = counts[k];
-            largest = k;
-        }
-    }
-    if (largestCount != 0) {
+    const uint32_t largest = HalveSlots(counts, symbols, model.SymbolCount,
+                                        [&](uint32_t slot) { sums[ArithBucketOf(model, slot)] += counts[slot]; });
+    if (largest != 0) {
         // The start of the last partial bucket.
         const uint32_t symbolCount = model.SymbolCount;
         uint32_t target = symbolCount < model.BucketLimit ? (symbolCount >> model.BucketShift) << model.BucketShift

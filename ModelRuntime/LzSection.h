@@ -3,6 +3,7 @@
 // arguments and headers, the bounded match copy and the loop over the three
 // output runs. Every refusal logs a Compressor error.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -74,6 +75,71 @@ inline void CopyMatch(uint8_t* out, uint32_t distance, uint32_t length) {
     }
 }
 
+// The steps of one run up to its stop, for either decoder. The decoder holds
+// `state` (its models and the run's window, literal range, position and
+// previous length code) and `bits`, and tells the literal model of a section
+// offset (Literals) and how a match's distance is read (Distance, given
+// m = min(W, position)).
+template <typename Decoder>
+lz_failure DecodeLzRun(Decoder& decoder, uint8_t* __restrict destination, int32_t& produced, int32_t stop,
+                       int32_t end) {
+    // Kept in locals while decoding: byte stores could alias the state.
+    auto bits = decoder.bits;
+    auto& state = decoder.state;
+    int32_t out = produced;
+    int32_t position = state.Position;
+    int32_t previous = state.PreviousLength;
+    lz_failure failure = lz_failure::None;
+    while (out < stop) {
+        int32_t code;
+        if ((failure = DecodeLzSymbol(*state.Lengths[previous], bits, LZ_LENGTH_CODES, code)) != lz_failure::None) {
+            break;
+        }
+        previous = code;
+        if (code == 0) {
+            int32_t literal;
+            if ((failure = DecodeLzSymbol(decoder.Literals(out), bits, static_cast<uint32_t>(state.LiteralRange),
+                                          literal)) != lz_failure::None) {
+                break;
+            }
+            destination[out++] = static_cast<uint8_t>(literal);
+            ++position;
+        } else {
+            const int32_t length = MatchLength(code);
+            int32_t distance;
+            if ((failure = decoder.Distance(bits, std::min(state.Window, position), distance)) != lz_failure::None) {
+                break;
+            }
+            // Parts read past the stored bytes are no distance at all.
+            if (bits.Overrun) {
+                break;
+            }
+            if (distance > out) {
+                failure = lz_failure::DistanceTooFar;
+                break;
+            }
+            if (length > end - out) {
+                failure = lz_failure::LengthTooLong;
+                break;
+            }
+            CopyMatch(destination + out, static_cast<uint32_t>(distance), static_cast<uint32_t>(length));
+            out += length;
+            position += length;
+        }
+        if (bits.Overrun) {
+            break;
+        }
+    }
+    if (failure == lz_failure::None && bits.Overrun) {
+        failure = lz_failure::Overrun;
+    }
+    decoder.bits = bits;
+    produced = out;
+    state.Position = position;
+    state.PreviousLength = previous;
+    return failure;
+}
+
 // Decodes the three runs: a run whose stop the output has already reached
 // decodes nothing and leaves its models as they are; otherwise the decoder
 // opens its models from the run's header (Open logs a refusal) and decodes
@@ -90,7 +156,7 @@ bool DecodeLzRuns(const char* name, Decoder& decoder, const uint32_t words[LZ_RU
         if (!decoder.Open(UnpackLzStreamHeader(words + run * LZ_STREAM_HEADER_WORDS), run)) {
             return false;
         }
-        const lz_failure failure = decoder.DecodeRun(destination, produced, stops[run], stops[LZ_RUN_COUNT - 1]);
+        const lz_failure failure = DecodeLzRun(decoder, destination, produced, stops[run], stops[LZ_RUN_COUNT - 1]);
         if (failure != lz_failure::None) {
             LogLzFailure(name, failure, run, produced);
             return false;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+
+#include "ModelRuntime/ArithSlots.h"
 
 namespace rig::range {
 
@@ -98,40 +101,15 @@ void ArithUpdateCounts(ARITHDATA& model) {
 
 void ArithRescale(ARITHDATA& model) {
     uint16_t* counts = model.Counts;
-    uint16_t* symbols = model.Symbols;
     counts[0] >>= 1;
     model.Total = counts[0];
-    uint32_t largest = 0;
-    uint16_t largestCount = 0;
-    for (uint32_t k = 1; k <= model.SymbolCount; ++k) {
-        bool passEnded = false;
-        while (counts[k] <= 1) {
-            const uint32_t last = model.SymbolCount;
-            if (k == last) {
-                counts[k] = 0;
-                --model.SymbolCount;
-                passEnded = true;
-                break;
-            }
-            counts[k] = counts[last];
-            symbols[k] = symbols[last];
-            counts[last] = 0;
-            --model.SymbolCount;
-        }
-        if (passEnded) {
-            break;
-        }
-        counts[k] >>= 1;
-        model.Total = static_cast<uint16_t>(model.Total + counts[k]);
-        if (counts[k] > largestCount) {
-            largestCount = counts[k];
-            largest = k;
-        }
-    }
+    const uint32_t largest = HalveSlots(counts, model.Symbols, model.SymbolCount, [&](uint32_t slot) {
+        model.Total = static_cast<uint16_t>(model.Total + counts[slot]);
+    });
     const uint32_t last = model.SymbolCount;
-    if (largestCount != 0 && largest != last) {
+    if (largest != 0 && largest != last) {
         std::swap(counts[largest], counts[last]);
-        std::swap(symbols[largest], symbols[last]);
+        std::swap(model.Symbols[largest], model.Symbols[last]);
     }
     if (model.SymbolCount < model.AlphabetSize && counts[0] == 0) {
         counts[0] = 1;

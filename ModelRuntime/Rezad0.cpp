@@ -45,6 +45,7 @@ struct block_layout {
     int32_t total = high + bitwise::Arith_decompress_alloc_size(MAX_HIGH_COUNT);
 };
 
+// What the shared run loop (DecodeLzRun) asks of a decoder.
 class Rezad0Decoder {
 public:
     Rezad0Decoder(char* block, _ARITHBITS& bits) : block(block), state(*new (block) rezad0_state{}), bits(bits) {}
@@ -72,63 +73,21 @@ public:
         return true;
     }
 
-    lz_failure DecodeRun(uint8_t* __restrict destination, int32_t& produced, int32_t stop, int32_t end) {
-        // Kept in locals while decoding: byte stores could alias the state.
-        _ARITHBITS local = bits;
-        int32_t out = produced;
-        int32_t position = state.Position;
-        int32_t previous = state.PreviousLength;
-        lz_failure failure = lz_failure::None;
-        while (out < stop) {
-            int32_t code;
-            if ((failure = DecodeLzSymbol(*state.Lengths[previous], local, LZ_LENGTH_CODES, code)) !=
-                lz_failure::None) {
-                break;
-            }
-            previous = code;
-            if (code == 0) {
-                int32_t literal;
-                if ((failure = DecodeLzSymbol(*state.Literals, local, static_cast<uint32_t>(state.LiteralRange),
-                                              literal)) != lz_failure::None) {
-                    break;
-                }
-                destination[out++] = static_cast<uint8_t>(literal);
-                ++position;
-            } else {
-                const int32_t length = MatchLength(code);
-                const int32_t m = std::min(state.Window, position);
-                int32_t low, high;
-                if ((failure = DecodeLzSymbol(*state.Low, local, static_cast<uint32_t>(state.LowCount), low)) !=
-                        lz_failure::None ||
-                    (failure = DecodeLzSymbol(*state.High, local, rezad0::NewHighRange(m), high)) != lz_failure::None) {
-                    break;
-                }
-                const int32_t distance = high * 4 + low + 1;
-                if (distance > out) {
-                    failure = lz_failure::DistanceTooFar;
-                    break;
-                }
-                if (length > end - out) {
-                    failure = lz_failure::LengthTooLong;
-                    break;
-                }
-                CopyMatch(destination + out, static_cast<uint32_t>(distance), static_cast<uint32_t>(length));
-                out += length;
-                position += length;
-            }
-            if (local.Overrun) {
-                failure = lz_failure::Overrun;
-                break;
-            }
+    // high x 4 + low + 1; a new high part comes from the range that m allows.
+    lz_failure Distance(_ARITHBITS& local, int32_t m, int32_t& distance) {
+        int32_t low, high;
+        lz_failure failure;
+        if ((failure = DecodeLzSymbol(*state.Low, local, static_cast<uint32_t>(state.LowCount), low)) !=
+                lz_failure::None ||
+            (failure = DecodeLzSymbol(*state.High, local, rezad0::NewHighRange(m), high)) != lz_failure::None) {
+            return failure;
         }
-        bits = local;
-        produced = out;
-        state.Position = position;
-        state.PreviousLength = previous;
-        return failure;
+        distance = high * 4 + low + 1;
+        return lz_failure::None;
     }
 
-private:
+    ARITHDATA& Literals(int32_t) { return *state.Literals; }
+
     const block_layout layout;
     char* block;
     rezad0_state& state;

@@ -68,47 +68,35 @@ TEST_F(BitwiseDecoderTest, TheFirstWordFillsCodeFromItsBitZeroAndKeepsBit31ForLa
     EXPECT_TRUE(bits.Overrun);
 }
 
+// Against the shifts done bit by bit: settled top bits (eight and four at a
+// time, then one), then doublings around the middle, each taking the next
+// stream bit (bit 0 of the word first) into Code.
 TEST_F(BitwiseDecoderTest, GetValueOfOneReturnsZeroAndStillRenormalises) {
-    Start({0u});
-    bits.Low = 0x10000000u;
-    bits.High = 0x30000000u;
-    bits.Code = 0x18000000u;
-    bits.Buffer = uint64_t{1} << 63;
-    bits.BitCount = 1;
-    EXPECT_EQ(ArithBitsGetValue(bits, 1), 0u);
-    // Bit 30 agreed once; the next bit of the stream (1) entered Code.
-    EXPECT_EQ(bits.Low, 0x20000000u);
-    EXPECT_EQ(bits.High, 0x60000001u);
-    EXPECT_EQ(bits.Code, 0x30000001u);
-}
-
-TEST_F(BitwiseDecoderTest, SettledBitsShiftAllAtOnceLikeOneByOne) {
-    // An interval 2^16 wide: 15 settled bits (8, 4, 1, 1, 1).
-    Start({0u, 0x00000005u});
-    bits.Buffer = 0;
-    bits.BitCount = 0;
-    bits.Low = 0x12340000u;
-    bits.High = 0x1234FFFFu;
-    bits.Code = 0x12348000u;
-    ArithBitsRemove(bits, 0, 1, 1);
-    EXPECT_EQ(bits.Low, 0u);
-    EXPECT_EQ(bits.High, 0x7FFFFFFFu);
-    // Code - Low (0x8000) moved up 15 bits, below it the stream bits 1, 0, 1, 0, ...
-    EXPECT_EQ(bits.Code, 0x40005000u);
-}
-
-TEST_F(BitwiseDecoderTest, AStraddleOfTheMiddleExpandsAroundIt) {
-    Start({0u, 0xFFFFFFFFu});
-    bits.Buffer = 0;
-    bits.BitCount = 0;
-    bits.Low = 0x3F000000u;
-    bits.High = 0x40FFFFFFu;
-    bits.Code = 0x40000000u;
-    ArithBitsRemove(bits, 0, 1, 1);
-    // Six doublings around the middle: [0x3F000000, 0x40FFFFFF] becomes [0, 0x7FFFFFFF].
-    EXPECT_EQ(bits.Low, 0x00000000u);
-    EXPECT_EQ(bits.High, 0x7FFFFFFFu);
-    EXPECT_EQ(bits.Code, 0x4000003Fu);
+    const struct {
+        const char* name;
+        uint32_t low, high, code, word;
+        uint32_t expectedLow, expectedHigh, expectedCode;
+    } cases[] = {
+        {"bit 30 agrees once", 0x10000000u, 0x30000000u, 0x18000000u, 0x1u, 0x20000000u, 0x60000001u, 0x30000001u},
+        {"15 settled bits", 0x12340000u, 0x1234FFFFu, 0x12348000u, 0x5u, 0x0u, 0x7FFFFFFFu, 0x40005000u},
+        {"six doublings", 0x3F000000u, 0x40FFFFFFu, 0x40000000u, 0xFFFFFFFFu, 0x0u, 0x7FFFFFFFu, 0x4000003Fu},
+        {"one settled, five doublings", 0x1F800000u, 0x20800000u, 0x20000000u, 0xAu, 0x20000000u, 0x6000003Fu,
+         0x40000014u},
+        {"nothing to do", 0x0u, 0x7FFFFFFFu, 0x12345678u, 0x0u, 0x0u, 0x7FFFFFFFu, 0x12345678u},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start({0u, c.word});
+        bits.Buffer = 0;
+        bits.BitCount = 0;
+        bits.Low = c.low;
+        bits.High = c.high;
+        bits.Code = c.code;
+        EXPECT_EQ(ArithBitsGetValue(bits, 1), 0u);
+        EXPECT_EQ(bits.Low, c.expectedLow);
+        EXPECT_EQ(bits.High, c.expectedHigh);
+        EXPECT_EQ(bits.Code, c.expectedCode);
+    }
 }
 
 TEST_F(BitwiseDecoderTest, BucketsKeepTheLastBucketSmall) {

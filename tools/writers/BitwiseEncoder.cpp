@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "tools/writers/EncoderModel.h"
+
 using namespace rig::bitwise;
 
 void BitwiseEncoder::PutBit(uint32_t bit) {
@@ -54,19 +56,9 @@ std::vector<uint32_t> BitwiseEncoder::Finish() {
 }
 
 BitwiseModelEncoder::BitwiseModelEncoder(int32_t maxValue, int32_t alphabetSize)
-    : maxValue(maxValue), block((static_cast<size_t>(Arith_compress_alloc_size(maxValue, alphabetSize)) + 7) / 8) {
-    char* memory = reinterpret_cast<char*>(block.data());
-    uint16_t* table = reinterpret_cast<uint16_t*>(memory + Arith_decompress_alloc_size(alphabetSize));
-    model = Arith_open(memory, table, maxValue, alphabetSize);
-}
-
-// The slot of each symbol the model holds, after a rescale moved them.
-void BitwiseModelEncoder::RebuildTable() {
-    std::fill_n(model->EncoderTable, std::max(maxValue, 0) + 1, 0);
-    for (uint32_t slot = 1; slot <= model->SymbolCount; ++slot) {
-        model->EncoderTable[model->Symbols[slot]] = static_cast<uint16_t>(slot);
-    }
-}
+    : maxValue(maxValue),
+      model(OpenEncoderModel(block, Arith_compress_alloc_size(maxValue, alphabetSize),
+                             Arith_decompress_alloc_size(alphabetSize), &Arith_open, maxValue, alphabetSize)) {}
 
 bool BitwiseModelEncoder::Encode(BitwiseEncoder& encoder, uint32_t symbol, uint32_t newRange) {
     if (static_cast<int64_t>(symbol) > maxValue) {
@@ -77,7 +69,7 @@ bool BitwiseModelEncoder::Encode(BitwiseEncoder& encoder, uint32_t symbol, uint3
     // symbol; then it comes as a new one.
     if (ArithRescaleIsDue(m)) {
         ArithRescale(m);
-        RebuildTable();
+        RebuildEncoderTable(m, maxValue);
     }
     const uint32_t slot = m.EncoderTable[symbol];
     if (slot == 0 && (symbol >= newRange || m.SymbolCount >= m.AlphabetSize)) {

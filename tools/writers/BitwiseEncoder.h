@@ -57,8 +57,6 @@ public:
     const rig::bitwise::ARITHDATA& Model() const { return *model; }
 
 private:
-    void RebuildTable();
-
     int32_t maxValue;
     std::vector<uint64_t> block;
     rig::bitwise::ARITHDATA* model;

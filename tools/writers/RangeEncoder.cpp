@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "tools/writers/EncoderModel.h"
+
 using namespace rig::range;
 
 namespace {
@@ -84,19 +86,9 @@ std::vector<uint8_t> RangeEncoder::Finish() {
 }
 
 RangeModelEncoder::RangeModelEncoder(int32_t maxValue, int32_t alphabetSize)
-    : maxValue(maxValue), block((static_cast<size_t>(Arith_compress_alloc_size(maxValue, alphabetSize)) + 7) / 8) {
-    char* memory = reinterpret_cast<char*>(block.data());
-    uint16_t* table = reinterpret_cast<uint16_t*>(memory + Arith_decompress_alloc_size(alphabetSize));
-    model = Arith_open(memory, table, maxValue, alphabetSize);
-}
-
-// The slot of each symbol the model holds, after a rescale moved them.
-void RangeModelEncoder::RebuildTable() {
-    std::fill_n(model->EncoderTable, std::max(maxValue, 0) + 1, 0);
-    for (uint32_t slot = 1; slot <= model->SymbolCount; ++slot) {
-        model->EncoderTable[model->Symbols[slot]] = static_cast<uint16_t>(slot);
-    }
-}
+    : maxValue(maxValue),
+      model(OpenEncoderModel(block, Arith_compress_alloc_size(maxValue, alphabetSize),
+                             Arith_decompress_alloc_size(alphabetSize), &Arith_open, maxValue, alphabetSize)) {}
 
 void RangeModelEncoder::CodeSlot(RangeEncoder& encoder, uint32_t slot) const {
     const uint32_t start = model->Cumulative[slot];
@@ -111,7 +103,7 @@ bool RangeModelEncoder::Encode(RangeEncoder& encoder, uint32_t symbol, uint32_t 
     // Due before the next symbol whatever it is, so done even when this one
     // cannot be coded. A rescale may drop the symbol; then it comes as new.
     if (ArithTableIsDue(m) && ArithRefreshTable(m)) {
-        RebuildTable();
+        RebuildEncoderTable(m, maxValue);
     }
     const uint32_t held = m.EncoderTable[symbol];
     if (held == 0 && (symbol >= newRange || m.SymbolCount >= m.AlphabetSize)) {

@@ -62,7 +62,6 @@ public:
 
 private:
     void CodeSlot(RangeEncoder& encoder, uint32_t slot) const;
-    void RebuildTable();
 
     int32_t maxValue;
     std::vector<uint64_t> block;

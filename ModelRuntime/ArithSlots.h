@@ -1,0 +1,38 @@
+#pragma once
+// The rescaling pass that both adaptive models share: the counts of slots
+// 1..SymbolCount halve, and a slot at 1 or less vanishes, the last slot
+// moving into its place.
+
+#include <cstdint>
+
+namespace rig {
+
+// Calls kept(slot) for each slot that stays, once its count is halved, and
+// returns the first slot with the largest count (0 when no slot stays).
+template <typename Kept>
+uint32_t HalveSlots(uint16_t* counts, uint16_t* symbols, uint16_t& symbolCount, Kept kept) {
+    uint32_t largest = 0;
+    uint16_t largestCount = 0;
+    for (uint32_t k = 1; k <= symbolCount; ++k) {
+        while (counts[k] <= 1) {
+            const uint32_t last = symbolCount;
+            counts[k] = 0;
+            --symbolCount;
+            if (k == last) {
+                return largest;
+            }
+            counts[k] = counts[last];
+            symbols[k] = symbols[last];
+            counts[last] = 0;
+        }
+        counts[k] >>= 1;
+        kept(k);
+        if (counts[k] > largestCount) {
+            largestCount = counts[k];
+            largest = k;
+        }
+    }
+    return largest;
+}
+
+}  // namespace rig
