@@ -9,11 +9,6 @@ namespace rig::bitwise {
 
 namespace {
 
-constexpr int32_t RoundUp8(int32_t bytes) { return (bytes + 7) & ~7; }
-
-// Slots per model: at least N + 2, a multiple of 4.
-int32_t SlotCapacity(int32_t alphabetSize) { return (alphabetSize + 5) & ~3; }
-
 int32_t HeaderSize() { return RoundUp8(static_cast<int32_t>(sizeof(ARITHDATA))); }
 
 }  // namespace
@@ -34,13 +29,12 @@ void ArithBitsStart(_ARITHBITS& state, const uint8_t* words, const uint8_t* end)
 }
 
 int32_t Arith_decompress_alloc_size(int32_t alphabetSize) {
-    const int32_t m = SlotCapacity(std::max(alphabetSize, 0));
+    const int32_t m = SlotCapacity(alphabetSize);
     return HeaderSize() + RoundUp8(2 * m * static_cast<int32_t>(sizeof(uint16_t)));
 }
 
 int32_t Arith_compress_alloc_size(int32_t maxValue, int32_t alphabetSize) {
-    const int32_t tableEntries = std::max(maxValue, 0) + 1;
-    return Arith_decompress_alloc_size(alphabetSize) + RoundUp8(tableEntries * static_cast<int32_t>(sizeof(uint16_t)));
+    return Arith_decompress_alloc_size(alphabetSize) + EncoderTableBytes(maxValue);
 }
 
 ARITHDATA* Arith_open(void* memory, uint16_t* encoderTable, int32_t /*maxValue*/, int32_t alphabetSize) {

@@ -8,7 +8,9 @@
 #include <cstring>
 
 #include "ModelRuntime/BitwiseDecoder.h"
+#include "ModelRuntime/Log.h"
 #include "ModelRuntime/LzStream.h"
+#include "ModelRuntime/Memory.h"
 #include "ModelRuntime/RangeDecoder.h"
 
 namespace rig {
@@ -140,29 +142,39 @@ lz_failure DecodeLzRun(Decoder& decoder, uint8_t* __restrict destination, int32_
     return failure;
 }
 
-// Decodes the three runs: a run whose stop the output has already reached
-// decodes nothing and leaves its models as they are; otherwise the decoder
-// opens its models from the run's header (Open logs a refusal) and decodes
-// steps up to the run's stop. `produced` continues across runs, so a match
-// may copy from an earlier run.
-template <typename Decoder>
-bool DecodeLzRuns(const char* name, Decoder& decoder, const uint32_t words[LZ_RUN_COUNT * LZ_STREAM_HEADER_WORDS],
-                  const int32_t stops[LZ_RUN_COUNT], uint8_t* destination) {
+// Decodes the three runs with a Decoder made over one state block of
+// `blockSize` bytes (a block that cannot be had fails the section): a run
+// whose stop the output has already reached decodes nothing and leaves its
+// models as they are; otherwise the decoder opens its models from the run's
+// header (Open logs a refusal) and decodes steps up to the run's stop.
+// `produced` continues across runs, so a match may copy from an earlier run.
+template <typename Decoder, typename Bits>
+bool DecodeLzSection(const char* name, int32_t blockSize, Bits& bits,
+                     const uint32_t words[LZ_RUN_COUNT * LZ_STREAM_HEADER_WORDS], int32_t stop0, int32_t stop1,
+                     int32_t stop2, uint8_t* destination) {
+    char* block = static_cast<char*>(RIG_ALLOCATE(16, blockSize));
+    if (!block) {
+        RIG_ERROR(CompressorLogMessage, "%sDecompress unable to alloc %d bytes", name, blockSize);
+        return false;
+    }
+    Decoder decoder(block, bits);
+    const int32_t stops[LZ_RUN_COUNT] = {stop0, stop1, stop2};
     int32_t produced = 0;
-    for (int32_t run = 0; run < LZ_RUN_COUNT; ++run) {
+    bool decoded = true;
+    for (int32_t run = 0; run < LZ_RUN_COUNT && decoded; ++run) {
         if (produced >= stops[run]) {
             continue;
         }
-        if (!decoder.Open(UnpackLzStreamHeader(words + run * LZ_STREAM_HEADER_WORDS), run)) {
-            return false;
-        }
-        const lz_failure failure = DecodeLzRun(decoder, destination, produced, stops[run], stops[LZ_RUN_COUNT - 1]);
+        decoded = decoder.Open(UnpackLzStreamHeader(words + run * LZ_STREAM_HEADER_WORDS), run);
+        const lz_failure failure =
+            decoded ? DecodeLzRun(decoder, destination, produced, stops[run], stop2) : lz_failure::None;
         if (failure != lz_failure::None) {
             LogLzFailure(name, failure, run, produced);
-            return false;
+            decoded = false;
         }
     }
-    return true;
+    RIG_DEALLOCATE(block);
+    return decoded;
 }
 
 }  // namespace rig

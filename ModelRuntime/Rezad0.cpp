@@ -7,7 +7,6 @@
 
 #include "ModelRuntime/BitwiseDecoder.h"
 #include "ModelRuntime/Decompress.h"
-#include "ModelRuntime/Log.h"
 #include "ModelRuntime/LzSection.h"
 #include "ModelRuntime/Memory.h"
 
@@ -112,18 +111,8 @@ bool Rezad0Decompress(bool fileIsByteReversed, int32_t compressedSize, void* com
     bitwise::ArithBitsStart(bits, bytes + LZ_SECTION_HEADER_BYTES,
                             bytes + compressedSize + GetCompressedBytesPaddingSize(Rezad0Compression));
 
-    const block_layout layout;
-    char* block = static_cast<char*>(RIG_ALLOCATE(16, layout.total));
-    if (!block) {
-        // The state block can be refused like Voduz1's; the section fails.
-        RIG_ERROR(CompressorLogMessage, "Rezad0Decompress unable to alloc %d bytes", layout.total);
-        return false;
-    }
-    Rezad0Decoder decoder(block, bits);
-    const int32_t stops[LZ_RUN_COUNT] = {stop0, stop1, stop2};
-    const bool decoded = DecodeLzRuns(NAME, decoder, words, stops, static_cast<uint8_t*>(destination));
-    RIG_DEALLOCATE(block);
-    return decoded;
+    return DecodeLzSection<Rezad0Decoder>(NAME, block_layout{}.total, bits, words, stop0, stop1, stop2,
+                                          static_cast<uint8_t*>(destination));
 }
 
 }  // namespace rig

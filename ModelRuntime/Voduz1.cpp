@@ -6,7 +6,6 @@
 #include <new>
 
 #include "ModelRuntime/Decompress.h"
-#include "ModelRuntime/Log.h"
 #include "ModelRuntime/LzSection.h"
 #include "ModelRuntime/Memory.h"
 #include "ModelRuntime/RangeDecoder.h"
@@ -134,17 +133,8 @@ bool Voduz1Decompress(bool fileIsByteReversed, int32_t compressedSize, void* com
     range::ArithBitsGetStart(bits, bytes + LZ_SECTION_HEADER_BYTES,
                              bytes + compressedSize + GetCompressedBytesPaddingSize(Voduz1Compression));
 
-    const block_layout layout;
-    char* block = static_cast<char*>(RIG_ALLOCATE(16, layout.total));
-    if (!block) {
-        RIG_ERROR(CompressorLogMessage, "Voduz1Decompress unable to alloc %d bytes", layout.total);
-        return false;
-    }
-    Voduz1Decoder decoder(block, bits);
-    const int32_t stops[LZ_RUN_COUNT] = {stop0, stop1, stop2};
-    const bool decoded = DecodeLzRuns(NAME, decoder, words, stops, static_cast<uint8_t*>(destination));
-    RIG_DEALLOCATE(block);
-    return decoded;
+    return DecodeLzSection<Voduz1Decoder>(NAME, block_layout{}.total, bits, words, stop0, stop1, stop2,
+                                          static_cast<uint8_t*>(destination));
 }
 
 }  // namespace rig

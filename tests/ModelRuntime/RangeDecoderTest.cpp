@@ -67,6 +67,9 @@ TEST_F(RangeDecoderTest, GetCapsAtTheLastValueAndTotalOneGivesZero) {
     Start({0x00, 0x00, 0x00, 0x00});
     EXPECT_EQ(ArithBitsGet(bits, 1), 0u);
     EXPECT_EQ(ArithBitsGetBits(bits, 14, 16384), 0u);
+    // A range too small to split gives the last value, which keeps it whole.
+    EXPECT_EQ(ArithBitsGetBitsValue(bits, 32, 4), 3u);
+    EXPECT_EQ(bits.Range, 0x80000000u);
 }
 
 TEST_F(RangeDecoderTest, TheLastIntervalTakesTheRoundingRemainder) {
