@@ -34,6 +34,14 @@ bool CheckLzStreamHeader(const char* decoder, int32_t run, const lz_stream_heade
                          int32_t highAlphabet, int32_t highCount);
 void LogLzFailure(const char* decoder, lz_failure failure, int32_t run, int32_t produced);
 
+// The padding behind the stored bytes, which a decoder may read past the end
+// of a stream, reads as zero whatever the loader left there, so that a
+// section always decodes alike; returns the end of what may be read.
+inline uint8_t* ZeroLzPadding(uint8_t* bytes, int32_t compressedSize, int32_t paddingSize) {
+    std::memset(bytes + compressedSize, 0, static_cast<size_t>(paddingSize));
+    return bytes + compressedSize + paddingSize;
+}
+
 static_assert(range::ARITH_NEW_SYMBOL == bitwise::ARITH_NEW_SYMBOL && range::ARITH_DECODE_ERROR < 0 &&
               bitwise::ARITH_DECODE_ERROR < 0);
 

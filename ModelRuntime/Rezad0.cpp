@@ -105,11 +105,11 @@ bool Rezad0Decompress(bool fileIsByteReversed, int32_t compressedSize, void* com
     if (fileIsByteReversed) {
         Reverse32(compressedSize, bytes);
     }
+    const uint8_t* end = ZeroLzPadding(bytes, compressedSize, GetCompressedBytesPaddingSize(Rezad0Compression));
     uint32_t words[LZ_RUN_COUNT * LZ_STREAM_HEADER_WORDS];
     std::memcpy(words, bytes, sizeof(words));
     _ARITHBITS bits;
-    bitwise::ArithBitsStart(bits, bytes + LZ_SECTION_HEADER_BYTES,
-                            bytes + compressedSize + GetCompressedBytesPaddingSize(Rezad0Compression));
+    bitwise::ArithBitsStart(bits, bytes + LZ_SECTION_HEADER_BYTES, end);
 
     return DecodeLzSection<Rezad0Decoder>(NAME, block_layout{}.total, bits, words, stop0, stop1, stop2,
                                           static_cast<uint8_t*>(destination));

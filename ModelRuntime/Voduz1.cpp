@@ -119,9 +119,7 @@ bool Voduz1Decompress(bool fileIsByteReversed, int32_t compressedSize, void* com
         return false;
     }
     uint8_t* bytes = static_cast<uint8_t*>(compressedBytes);
-    // The padding up to the next word reads as zero.
-    const int32_t wordEnd = (compressedSize + 3) & ~3;
-    std::memset(bytes + compressedSize, 0, static_cast<size_t>(wordEnd - compressedSize));
+    const uint8_t* end = ZeroLzPadding(bytes, compressedSize, GetCompressedBytesPaddingSize(Voduz1Compression));
 
     // Only the headers are words; the coded stream is bytes and never swapped.
     uint32_t words[LZ_RUN_COUNT * LZ_STREAM_HEADER_WORDS];
@@ -130,8 +128,7 @@ bool Voduz1Decompress(bool fileIsByteReversed, int32_t compressedSize, void* com
         Reverse32(sizeof(words), words);
     }
     _ARITHBITS bits;
-    range::ArithBitsGetStart(bits, bytes + LZ_SECTION_HEADER_BYTES,
-                             bytes + compressedSize + GetCompressedBytesPaddingSize(Voduz1Compression));
+    range::ArithBitsGetStart(bits, bytes + LZ_SECTION_HEADER_BYTES, end);
 
     return DecodeLzSection<Voduz1Decoder>(NAME, block_layout{}.total, bits, words, stop0, stop1, stop2,
                                           static_cast<uint8_t*>(destination));

@@ -369,18 +369,32 @@ TEST_F(DecompressTest, AStateBlockThatCannotBeHadFailsTheSection) {
     }
 }
 
-TEST_F(DecompressTest, Voduz1ZeroesItsPaddingUpToTheNextWord) {
+// A stream cut by a few bytes reads into the padding: its outcome must not
+// depend on what the loader left there.
+TEST_F(DecompressTest, ThePaddingReadsAsZeroWhateverTheLoaderLeftThere) {
     const std::vector<uint8_t> bytes = MixedSection(777, 9);
-    for (int attempt = 0; attempt < 4; ++attempt) {
+    for (int32_t type : TYPES) {
         std::vector<uint8_t> stored;
-        ASSERT_TRUE(CompressSection(rig::Voduz1Compression, bytes.data(), 0, 0, 777 - attempt, false, stored));
-        std::vector<uint8_t> buffer(stored);
-        buffer.resize(stored.size() + 4, PADDING_FILL);
-        std::vector<uint8_t> out(777);
-        ASSERT_TRUE(rig::DecompressData(rig::Voduz1Compression, HOST_BIG_ENDIAN, static_cast<int32_t>(stored.size()),
-                                        buffer.data(), 0, 0, 777 - attempt, out.data()));
-        for (size_t i = stored.size(); i < buffer.size(); ++i) {
-            EXPECT_EQ(buffer[i], i < ((stored.size() + 3) & ~size_t{3}) ? 0 : PADDING_FILL) << i;
+        ASSERT_TRUE(CompressSection(type, bytes.data(), 0, 300, 777, false, stored));
+        for (size_t cut = 0; cut < 8; ++cut) {
+            SCOPED_TRACE(Describe(type, false) + " cut " + std::to_string(cut));
+            const int32_t size = static_cast<int32_t>(stored.size() - cut);
+            std::vector<uint8_t> outs[2];
+            bool decoded[2];
+            for (int fill = 0; fill < 2; ++fill) {
+                std::vector<uint8_t> buffer(stored.begin(), stored.begin() + size);
+                buffer.resize(buffer.size() + 4, fill == 0 ? 0x00 : 0xFF);
+                outs[fill].assign(777, 0);
+                decoded[fill] =
+                    rig::DecompressData(type, HOST_BIG_ENDIAN, size, buffer.data(), 0, 300, 777, outs[fill].data());
+                EXPECT_EQ(std::vector<uint8_t>(buffer.end() - 4, buffer.end()), std::vector<uint8_t>(4, 0));
+            }
+            EXPECT_EQ(decoded[0], decoded[1]);
+            EXPECT_EQ(outs[0], outs[1]);
+            if (cut == 0) {
+                EXPECT_TRUE(decoded[0]);
+                EXPECT_EQ(outs[0], std::vector<uint8_t>(bytes.begin(), bytes.begin() + 777));
+            }
         }
     }
 }
