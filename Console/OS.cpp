@@ -4,14 +4,16 @@
 #include <atomic>
 #include <cstring>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
-#include <thread>
+#include <unordered_map>
 
 #include <sys/mman.h>
 
-#include "Console/Host.h"
+#include "Console/Host/Host.h"
+#include "Console/Host/HostMemory.h"
+#include "Console/Host/OSHost.h"
 
 namespace {
 
@@ -25,22 +27,22 @@ std::mutex reportMutex;
 bool reportCapturing = false;
 bool reportEcho = true;
 // A fixed buffer: capturing must not allocate either. Text past its end is
-// dropped. Mapped when capturing first starts (see MapBlock).
+// dropped. Mapped when capturing first starts.
 constexpr size_t CAPTURE_SIZE = 8u * 1024u * 1024u;
 char* captureBuffer = nullptr;
 size_t captureLength = 0;
 
-// Large blocks of the stand-in are mapped on first use, not static arrays:
-// the leak checker scans every static block of a process at its exit, and
-// the 88 MiB of mostly untouched arenas were the largest cost of a short test
-// process. Pages are only backed once written, as a static array's were.
-unsigned char* MapBlock(size_t size, const char* name) {
-    void* block = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+// Mapped rather than a static array, as the arenas are: the leak checker
+// scans every static block of a process at its exit. Pages are only backed
+// once written.
+char* MapCaptureBuffer() {
+    void* block = mmap(nullptr, CAPTURE_SIZE, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                       -1, 0);
     if (block == MAP_FAILED) {
-        std::fprintf(stderr, "OS: cannot map the %s (%zu bytes)\n", name, size);
+        std::fprintf(stderr, "OS: cannot map the report capture buffer (%zu bytes)\n", CAPTURE_SIZE);
         return nullptr;
     }
-    return static_cast<unsigned char*>(block);
+    return static_cast<char*>(block);
 }
 
 void AppendCapture(const char* text, size_t length) {
@@ -57,6 +59,10 @@ OSResetCallback resetCallback = nullptr;
 OSPowerCallback powerCallback = nullptr;
 OSErrorHandler errorHandlers[OS_ERROR_MAX] = {};
 
+// The arenas are mapped on first use at fixed host addresses where the host
+// allows it, so the addresses the program prints (heaps, blocks) are the same
+// in every run and two runs of one script give the same log. Pages are backed
+// only once written.
 struct Arenas {
     void* mem1Lo;
     void* mem1Hi;
@@ -64,10 +70,28 @@ struct Arenas {
     void* mem2Hi;
 };
 
+constexpr uintptr_t MEM1_HOST_ADDRESS = 0x300000000000u;
+constexpr uintptr_t MEM2_HOST_ADDRESS = 0x300010000000u;
+
+unsigned char* MapArena(uintptr_t address, size_t size, const char* name) {
+    void* wanted = reinterpret_cast<void*>(address);
+    void* block = mmap(wanted, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE |
+                       MAP_FIXED_NOREPLACE, -1, 0);
+    if (block == MAP_FAILED) {
+        // Taken on this host: anywhere will do, only the printed addresses move.
+        block = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    }
+    if (block == MAP_FAILED) {
+        std::fprintf(stderr, "OS: cannot map the %s arena (%zu bytes)\n", name, size);
+        HostOutOfMemory(size);
+    }
+    return static_cast<unsigned char*>(block);
+}
+
 Arenas MapArenas() {
-    unsigned char* mem1 = MapBlock(OS_MEM1_ARENA_SIZE, "MEM1 arena");
-    unsigned char* mem2 = MapBlock(OS_MEM2_ARENA_SIZE, "MEM2 arena");
-    return {mem1, mem1 ? mem1 + OS_MEM1_ARENA_SIZE : nullptr, mem2, mem2 ? mem2 + OS_MEM2_ARENA_SIZE : nullptr};
+    unsigned char* mem1 = MapArena(MEM1_HOST_ADDRESS, OS_MEM1_ARENA_SIZE, "MEM1");
+    unsigned char* mem2 = MapArena(MEM2_HOST_ADDRESS, OS_MEM2_ARENA_SIZE, "MEM2");
+    return {mem1, mem1 + OS_MEM1_ARENA_SIZE, mem2, mem2 + OS_MEM2_ARENA_SIZE};
 }
 
 Arenas& GetArenas() {
@@ -193,7 +217,7 @@ void OSReport(const char* format, ...) {
 void HostBeginReportCapture() {
     std::lock_guard<std::mutex> lock(reportMutex);
     if (!captureBuffer) {
-        captureBuffer = reinterpret_cast<char*>(MapBlock(CAPTURE_SIZE, "report capture buffer"));
+        captureBuffer = MapCaptureBuffer();
     }
     reportCapturing = captureBuffer != nullptr;
     captureLength = 0;
@@ -237,6 +261,14 @@ void OSReturnToMenu() {
 void OSReturnToDataManager() {
     OSReport("[console] return to data manager\n");
     HostRecordEnding(HOST_ENDING_DATA_MANAGER);
+}
+
+OSStopState OSGetStopState() {
+    switch (HostGetEnding()) {
+        case HOST_ENDING_NONE: return OS_RUNNING;
+        case HOST_ENDING_FATAL: return OS_STOPPED_FATAL;
+        default: return OS_HANDED_BACK;
+    }
 }
 
 // ---- Callbacks -------------------------------------------------------------
@@ -292,127 +324,6 @@ void* OSGetMEM2ArenaHi() { return GetArenas().mem2Hi; }
 void OSSetMEM2ArenaLo(void* address) { GetArenas().mem2Lo = address; }
 void OSSetMEM2ArenaHi(void* address) { GetArenas().mem2Hi = address; }
 
-// ---- Threads ---------------------------------------------------------------
-
-// A host thread that starts suspended. Host threads cannot be stopped from
-// outside: a suspend only holds back a thread that has not started yet.
-struct HostThread {
-    OSThreadFunction function = nullptr;
-    void* parameter = nullptr;
-    void* result = nullptr;
-    std::thread thread;
-    std::mutex mutex;
-    std::condition_variable changed;
-    s32 suspendCount = 1;
-    bool started = false;
-    bool terminated = false;
-};
-
-BOOL OSCreateThread(OSThread* thread, OSThreadFunction function, void* parameter, void* /*stackTop*/,
-                    u32 /*stackSize*/, OSPriority /*priority*/, u16 /*attributes*/) {
-    if (!thread || !function) {
-        return FALSE;
-    }
-    thread->host = new HostThread;
-    thread->host->function = function;
-    thread->host->parameter = parameter;
-    return TRUE;
-}
-
-s32 OSResumeThread(OSThread* thread) {
-    if (!thread || !thread->host) {
-        return 0;
-    }
-    HostThread* host = thread->host;
-    std::lock_guard<std::mutex> lock(host->mutex);
-    s32 previous = host->suspendCount;
-    if (host->suspendCount > 0) {
-        --host->suspendCount;
-    }
-    if (host->suspendCount == 0 && !host->started) {
-        host->started = true;
-        host->thread = std::thread([host] {
-            void* result = host->function(host->parameter);
-            std::lock_guard<std::mutex> inner(host->mutex);
-            host->result = result;
-            host->terminated = true;
-            host->changed.notify_all();
-        });
-    }
-    return previous;
-}
-
-s32 OSSuspendThread(OSThread* thread) {
-    if (!thread || !thread->host) {
-        return 0;
-    }
-    std::lock_guard<std::mutex> lock(thread->host->mutex);
-    return thread->host->suspendCount++;
-}
-
-BOOL OSJoinThread(OSThread* thread, void** result) {
-    if (!thread || !thread->host) {
-        return FALSE;
-    }
-    HostThread* host = thread->host;
-    {
-        std::lock_guard<std::mutex> lock(host->mutex);
-        if (!host->started) {
-            // Waiting for a thread that never runs would hang the caller.
-            return FALSE;
-        }
-    }
-    host->thread.join();
-    if (result) {
-        *result = host->result;
-    }
-    delete host;
-    thread->host = nullptr;
-    return TRUE;
-}
-
-void OSCancelThread(OSThread* thread) {
-    if (!thread || !thread->host) {
-        return;
-    }
-    bool started;
-    {
-        std::lock_guard<std::mutex> lock(thread->host->mutex);
-        started = thread->host->started;
-    }
-    if (started) {
-        OSJoinThread(thread, nullptr);
-        return;
-    }
-    delete thread->host;
-    thread->host = nullptr;
-}
-
-BOOL OSIsThreadTerminated(OSThread* thread) {
-    if (!thread || !thread->host) {
-        return TRUE;
-    }
-    std::lock_guard<std::mutex> lock(thread->host->mutex);
-    return thread->host->terminated ? TRUE : FALSE;
-}
-
-BOOL OSIsThreadSuspended(OSThread* thread) {
-    if (!thread || !thread->host) {
-        return FALSE;
-    }
-    std::lock_guard<std::mutex> lock(thread->host->mutex);
-    return thread->host->suspendCount > 0 ? TRUE : FALSE;
-}
-
-void OSYieldThread() {
-    std::this_thread::yield();
-    // On the virtual clock time passes while the program waits, so a wait loop
-    // that yields until a moment has come always gets there.
-    if (!HostGetConfig().realTimeClock) {
-        HostAdvanceClock(OS_YIELD_TICKS);
-    }
-}
-
 namespace {
 
 int dcFlushCount = 0;
@@ -448,21 +359,11 @@ void HostDCGetLastFlush(const void*& address, u32& bytes) {
     bytes = dcLastFlushBytes;
 }
 
-void OSSleepTicks(OSTime ticks) {
-    if (ticks <= 0) {
-        return;
-    }
-    if (HostGetConfig().realTimeClock) {
-        std::this_thread::sleep_for(std::chrono::duration<double>(OSTicksToSeconds(ticks)));
-    } else {
-        HostAdvanceClock(ticks);
-    }
-}
-
 // ---- Reset -----------------------------------------------------------------
 
 void HostResetOS() {
     // The arenas stay as they are: the heaps over them live for the whole process.
+    HostResetThreads();
     HostSetClock(START_TIME);
     dcFlushCount = 0;
     dcLastFlushAddress = nullptr;
@@ -472,6 +373,7 @@ void HostResetOS() {
     }
     resetCallback = nullptr;
     powerCallback = nullptr;
+    HostResetOSHeap();
     for (OSErrorHandler& handler : errorHandlers) {
         handler = nullptr;
     }
@@ -479,4 +381,79 @@ void HostResetOS() {
     reportCapturing = false;
     reportEcho = true;
     captureLength = 0;
+}
+
+// ---- OS heap ---------------------------------------------------------------
+
+volatile OSHeapHandle __OSCurrHeap = 0;
+
+namespace {
+
+constexpr u32 HEAP_ALIGNMENT = 32;
+
+// The heap's records are host memory, apart from the blocks they describe.
+struct OSHeapState {
+    std::unordered_map<void*, u32, std::hash<void*>, std::equal_to<void*>, HostAllocator<std::pair<void* const, u32>>>
+        liveBlocks;  // block -> bytes counted against the capacity
+    u32 capacity = HOST_OS_HEAP_DEFAULT_CAPACITY;
+    u32 bytesInUse = 0;
+    u64 bytesAllocated = 0;
+    int failuresToInject = 0;
+};
+
+OSHeapState& Heap() {
+    static OSHeapState state;
+    return state;
+}
+
+}  // namespace
+
+void* OSAllocFromHeap(OSHeapHandle heap, u32 size) {
+    OSHeapState& state = Heap();
+    if (heap != 0 || size == 0) {
+        return nullptr;
+    }
+    if (state.failuresToInject > 0) {
+        --state.failuresToInject;
+        return nullptr;
+    }
+    const u64 rounded = (static_cast<u64>(size) + HEAP_ALIGNMENT - 1) / HEAP_ALIGNMENT * HEAP_ALIGNMENT;
+    if (state.bytesInUse > state.capacity || rounded > static_cast<u64>(state.capacity - state.bytesInUse)) {
+        return nullptr;
+    }
+    void* block = std::aligned_alloc(HEAP_ALIGNMENT, static_cast<size_t>(rounded));
+    if (!block) {
+        return nullptr;
+    }
+    state.liveBlocks.emplace(block, static_cast<u32>(rounded));
+    state.bytesInUse += static_cast<u32>(rounded);
+    state.bytesAllocated += size;
+    return block;
+}
+
+void OSFreeToHeap(OSHeapHandle heap, void* ptr) {
+    OSHeapState& state = Heap();
+    auto found = state.liveBlocks.find(ptr);
+    if (heap != 0 || found == state.liveBlocks.end()) {
+        OSReport("OSFreeToHeap: %p is not a block of heap %d\n", ptr, heap);
+        return;
+    }
+    state.bytesInUse -= found->second;
+    state.liveBlocks.erase(found);
+    std::free(ptr);
+}
+
+void HostSetOSHeapCapacity(u32 bytes) { Heap().capacity = bytes; }
+u32 HostGetOSHeapCapacity() { return Heap().capacity; }
+u32 HostGetOSHeapBytesInUse() { return Heap().bytesInUse; }
+u32 HostGetOSHeapBlockCount() { return static_cast<u32>(Heap().liveBlocks.size()); }
+u64 HostGetOSHeapBytesAllocated() { return Heap().bytesAllocated; }
+void HostFailNextOSHeapAllocations(int count) { Heap().failuresToInject = count > 0 ? count : 0; }
+
+void HostResetOSHeap() {
+    OSHeapState& state = Heap();
+    state.capacity = HOST_OS_HEAP_DEFAULT_CAPACITY;
+    state.bytesAllocated = 0;
+    state.failuresToInject = 0;
+    __OSCurrHeap = 0;
 }

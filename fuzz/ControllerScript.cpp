@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "Console/Host/KPADHost.h"
+#include "Console/Host/OSHost.h"
 #include "Console/KPAD.h"
 #include "Console/OS.h"
 #include "fuzz/support/FuzzHost.h"

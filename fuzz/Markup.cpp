@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "Console/GX.h"
-#include "Console/OS.h"
+#include "Console/Host/GXHost.h"
+#include "Console/Host/OSHost.h"
 #include "Library/Graphics/GraphicsManager.h"
 #include "Library/Graphics/SpriteManager.h"
 #include "Library/Text/TextDisplay.h"

@@ -5,9 +5,9 @@
 #include <fstream>
 #include <vector>
 
-#include "Console/Host.h"
-#include "Console/NAND.h"
-#include "Console/OS.h"
+#include "Console/Host/Host.h"
+#include "Console/Host/NANDHost.h"
+#include "Console/Host/OSHost.h"
 #include "Library/Base/Singleton.h"
 #include "Library/File/MemFile.h"
 

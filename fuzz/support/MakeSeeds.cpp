@@ -14,9 +14,10 @@
 #include <vector>
 
 #include "Console/FontArt.h"
-#include "Console/Host.h"
+#include "Console/Host/Host.h"
+#include "Console/Host/NANDHost.h"
+#include "Console/Host/OSHost.h"
 #include "Console/NAND.h"
-#include "Console/OS.h"
 #include "Library/Base/Singleton.h"
 #include "Library/File/wii/NandFileSystem.h"
 #include "Library/Graphics/Image.h"

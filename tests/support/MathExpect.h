@@ -10,24 +10,7 @@
 #include "Library/Math/Matrix4.h"
 #include "Library/Math/Quaternion.h"
 #include "Library/Math/Vector3.h"
-
-inline ::testing::AssertionResult FloatsNear(const float* actual, const float* expected, int count, float tolerance) {
-    for (int i = 0; i < count; ++i) {
-        if (!(std::fabs(actual[i] - expected[i]) <= tolerance)) {
-            ::testing::AssertionResult failure = ::testing::AssertionFailure();
-            failure << "element " << i << ": " << actual[i] << " vs " << expected[i] << "\n  actual:";
-            for (int k = 0; k < count; ++k) {
-                failure << " " << actual[k];
-            }
-            failure << "\n  expected:";
-            for (int k = 0; k < count; ++k) {
-                failure << " " << expected[k];
-            }
-            return failure;
-        }
-    }
-    return ::testing::AssertionSuccess();
-}
+#include "FloatsNear.h"
 
 inline ::testing::AssertionResult VectorNear(const Vector3& actual, const Vector3& expected, float tolerance) {
     return FloatsNear(actual.tuple, expected.tuple, 3, tolerance);

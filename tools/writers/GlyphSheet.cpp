@@ -2,24 +2,14 @@
 
 #include <algorithm>
 
+#include "Console/FontArt.h"
 #include "tools/writers/TgaFile.h"
 
 GlyphSheet& GlyphSheet::Add(int top, const char* art, int gapBefore) {
     Glyph glyph;
     glyph.top = top;
     glyph.left = Width() + gapBefore;
-    std::string row;
-    for (const char* p = art;; ++p) {
-        if (*p == '|' || *p == '\0') {
-            glyph.rows.push_back(row);
-            row.clear();
-            if (*p == '\0') {
-                break;
-            }
-        } else {
-            row.push_back(*p);
-        }
-    }
+    glyph.rows = FontArtRows(art);
     glyphs.push_back(glyph);
     return *this;
 }
