@@ -6,6 +6,7 @@
 // the files of FIXTURES/<target>/ to that target, and binary seeds are written
 // by our writers and by the engine's own encoders (font caches, the banner).
 
+#include <bit>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -22,10 +23,12 @@
 #include "Library/File/wii/NandFileSystem.h"
 #include "Library/Graphics/Image.h"
 #include "Library/Text/Font.h"
+#include "Library/Util/ByteOrder.h"
 #include "tools/writers/BinaryXmlWriter.h"
 #include "tools/writers/GlyphSheet.h"
 #include "tools/writers/PackageWriter.h"
 #include "tools/writers/SaveFile.h"
+#include "tools/writers/SectionCompressor.h"
 #include "tools/writers/TgaFile.h"
 #include "tools/writers/WiiFile.h"
 
@@ -186,6 +189,36 @@ void FontSeeds() {
     Seed("FontCache", "art.fnt", cache);
 }
 
+// Sections of every compression type in both byte orders, in the
+// section-decompression target's own form: type, byte order, three stops,
+// then the stored bytes.
+void SectionSeeds() {
+    Bytes section;
+    for (int i = 0; i < 3000; ++i) {
+        section.push_back(static_cast<uint8_t>(i % 7 == 0 ? i / 7 : i % 5));
+    }
+    const int32_t stops[3] = {1000, 2000, 3000};
+    for (int32_t type = 0; type <= 2; ++type) {
+        for (bool bigEndian : {false, true}) {
+            Bytes stored;
+            if (!CompressSection(type, section.data(), stops[0], stops[1], stops[2], bigEndian, stored)) {
+                std::fprintf(stderr, "make_fuzz_seeds: section type %d could not be compressed\n", type);
+                failed = true;
+                continue;
+            }
+            Bytes seed(8, 0);
+            seed[0] = static_cast<uint8_t>(type);
+            seed[1] = bigEndian != (std::endian::native == std::endian::big) ? 1 : 0;
+            for (int i = 0; i < 3; ++i) {
+                StoreBE16(&seed[static_cast<size_t>(2 + 2 * i)], static_cast<uint16_t>(stops[i]));
+            }
+            seed.insert(seed.end(), stored.begin(), stored.end());
+            Seed("SectionDecompress", "type" + std::to_string(type) + (bigEndian ? "_big" : "_little") + ".bin",
+                 seed);
+        }
+    }
+}
+
 // The banner the save-banner target prepares, saved by the engine into an
 // internal memory of our own.
 void BannerSeeds() {
@@ -226,6 +259,7 @@ int main(int argc, char** argv) {
     ImageSeeds();
     XmlSeeds();
     FontSeeds();
+    SectionSeeds();
     BannerSeeds();
     return failed ? 1 : 0;
 }
