@@ -99,6 +99,19 @@ TEST_F(ControllerTest, BadScriptsAreRefusedWithTheLine) {
     EXPECT_NE(error.find("cannot open"), std::string::npos);
 }
 
+TEST_F(ControllerTest, RawAccelerationsAreHeldToTheSensorsRange) {
+    // Found by fuzzing: a scripted acceleration of millions of g overflowed the raw reading.
+    std::string error;
+    ASSERT_TRUE(HostLoadControllerScriptText("0 accel 555555555 -1e9 0.5", error)) << error;
+    HostRunControllerScript();
+    EXPECT_FLOAT_EQ(Read().acc.x, 555555555.0f);
+    WPADUnifiedStatus raw = {};
+    KPADGetUnifiedWpadStatus(0, &raw, 1);
+    EXPECT_EQ(raw.accX, 32767);
+    EXPECT_EQ(raw.accY, -32768);
+    EXPECT_EQ(raw.accZ, 50);
+}
+
 TEST_F(ControllerTest, ShakeIsOneSpike) {
     HostGetRemote(0).shakeNextRead = true;
     EXPECT_GT(Read().acc.x, 2.0f);
