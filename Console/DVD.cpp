@@ -11,6 +11,8 @@
 #include <system_error>
 #include <vector>
 
+#include <unistd.h>
+
 #include "Console/Host/DVDHost.h"
 #include "Console/Host/Host.h"
 #include "Console/Host/HostMemory.h"
@@ -172,18 +174,24 @@ ReadRequest* FindRequest(const DVDCommandBlock* block) {
 
 void Transfer(ReadRequest& request) {
     DVDFileInfo* info = request.fileInfo;
-    std::memset(request.address, 0, request.length);
-    if (request.offset < info->length) {
-        const u32 available = std::min(request.length, info->length - request.offset);
-        std::FILE* stream = info->host->stream;
-        size_t got = 0;
-        if (std::fseek(stream, static_cast<long>(request.offset), SEEK_SET) == 0) {
-            got = std::fread(request.address, 1, available, stream);
+    const u32 available =
+        request.offset < info->length ? std::min(request.length, info->length - request.offset) : 0u;
+    // Straight from the file into the caller's buffer; only what lies past
+    // the file's end is zeroed.
+    const int descriptor = fileno(info->host->stream);
+    size_t got = 0;
+    while (got < available) {
+        const ssize_t part = pread(descriptor, request.address + got, available - got,
+                                   static_cast<off_t>(request.offset) + static_cast<off_t>(got));
+        if (part <= 0) {
+            break;
         }
-        if (got != available) {
-            OSReport("[dvd] short read of %s: %zu of %u bytes\n", info->host->hostPath.c_str(), got, available);
-        }
+        got += static_cast<size_t>(part);
     }
+    if (got != available) {
+        OSReport("[dvd] short read of %s: %zu of %u bytes\n", info->host->hostPath.c_str(), got, available);
+    }
+    std::memset(request.address + got, 0, request.length - got);
     ++transferCount;
     bytesTransferred += request.length;
 }

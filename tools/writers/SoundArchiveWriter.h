@@ -12,6 +12,7 @@
 // A group line may repeat to add members; members are sounds declared above.
 // An external file is named relative to the archive's folder.
 
+#include <algorithm>
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -262,7 +263,7 @@ public:
         layout.dataSize = static_cast<uint32_t>(data.size());
         layout.fileSize = layout.dataOffset + layout.dataSize;
 
-        std::vector<uint8_t> file(HEADER_SIZE, 0);
+        std::vector<uint8_t> file(layout.fileSize, 0);
         file[0] = 'Z';
         file[1] = 'S';
         file[2] = 'A';
@@ -276,9 +277,9 @@ public:
         StoreBE32(&file[24], layout.labelSize);
         StoreBE32(&file[28], layout.dataOffset);
         StoreBE32(&file[32], layout.dataSize);
-        file.insert(file.end(), info.begin(), info.end());
-        file.insert(file.end(), labelBlock.begin(), labelBlock.end());
-        file.insert(file.end(), data.begin(), data.end());
+        std::copy(info.begin(), info.end(), file.begin() + layout.infoOffset);
+        std::copy(labelBlock.begin(), labelBlock.end(), file.begin() + layout.labelOffset);
+        std::copy(data.begin(), data.end(), file.begin() + layout.dataOffset);
         if (layoutOut) {
             *layoutOut = layout;
         }
