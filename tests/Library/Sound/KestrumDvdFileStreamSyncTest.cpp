@@ -247,6 +247,7 @@ void* ReadOnce(void* path) {
 TEST_F(KestrumDvdFileStreamSyncTest, ReadsAreSerialisedByTheOneMutex) {
     threadRead = false;
     const int transfers = HostDVDGetTransferCount();
+    KestrumDvdFileStreamSync first("forty.bin");  // the mutex is made with the first stream
     OSLockMutex(&MutexProbe::Mutex());
     OSThread thread;
     char path[] = "forty.bin";

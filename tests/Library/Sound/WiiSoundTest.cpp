@@ -38,7 +38,12 @@ TEST_F(WiiSoundTest, TheBackEndStartsAndEndsInItsOrder) {
         "WiiSound::Init done!\n"
         "SampleManager::Init done...\n"
         "!!! SoundEngine::Exit !!!!\n";
-    EXPECT_EQ(Reports(), expected);
+    // The memory areas' heaps may be made on the way; they are not the back end's.
+    std::string reports = Reports();
+    for (size_t line = reports.find("Create Heap "); line != std::string::npos; line = reports.find("Create Heap ")) {
+        reports.erase(line, reports.find('\n', line) + 1 - line);
+    }
+    EXPECT_EQ(reports, expected);
 }
 
 TEST_F(WiiSoundTest, InitSetsUpTheHardwareTheSystemTheHeapThePlayerAndTheSpeaker) {
