@@ -1,0 +1,482 @@
+#include "ModelRuntime/FileCheck.h"
+
+#include <cstring>
+
+#include "ModelRuntime/Curve.h"
+#include "ModelRuntime/File.h"
+#include "ModelRuntime/Log.h"
+#include "ModelRuntime/Memory.h"
+
+namespace rig {
+
+namespace {
+
+constexpr int64_t POINTER = sizeof(void*);
+
+template <typename T>
+T Load(const uint8_t* slot) {
+    T value;
+    std::memcpy(&value, slot, sizeof(value));
+    return value;
+}
+
+template <typename T>
+bool Push(T*& items, int32_t& count, int32_t& capacity, const T& item) {
+    if (count == capacity) {
+        const int32_t grown = capacity == 0 ? 64 : capacity * 2;
+        T* larger = static_cast<T*>(RIG_ALLOCATE(alignof(T), static_cast<int64_t>(grown) * sizeof(T)));
+        if (!larger) {
+            return false;
+        }
+        if (count > 0) {
+            std::memcpy(larger, items, static_cast<size_t>(count) * sizeof(T));
+        }
+        if (items) {
+            RIG_DEALLOCATE(items);
+        }
+        items = larger;
+        capacity = grown;
+    }
+    items[count++] = item;
+    return true;
+}
+
+bool Fail(file_checker& checker) {
+    checker.Failed = true;
+    return false;
+}
+
+// The loaded section holding [address, address + size), or null.
+const section_range* RangeAt(const file_checker& checker, const void* address, int64_t size) {
+    const uintptr_t begin = reinterpret_cast<uintptr_t>(address);
+    int32_t low = 0;
+    int32_t high = checker.RangeCount;
+    while (low < high) {
+        const int32_t middle = (low + high) / 2;
+        if (checker.Ranges[middle].End < begin) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    // Ranges never overlap; an address at the end of one may be the start of the next.
+    for (int32_t i = low; i < checker.RangeCount && checker.Ranges[i].Begin <= begin; ++i) {
+        const section_range& range = checker.Ranges[i];
+        if (size >= 0 && static_cast<uint64_t>(size) <= range.End - begin) {
+            return &range;
+        }
+    }
+    return nullptr;
+}
+
+// A text must end inside the section it starts in.
+bool TextInFile(const file_checker& checker, const char* text) {
+    const section_range* range = RangeAt(checker, text, 0);
+    return range && std::memchr(text, 0, range->End - reinterpret_cast<uintptr_t>(text)) != nullptr;
+}
+
+bool IsPointerKind(int32_t kind) {
+    switch (kind) {
+        case ReferenceMember:
+        case ReferenceToArrayMember:
+        case ArrayOfReferencesMember:
+        case VariantReferenceMember:
+        case ReferenceToVariantArrayMember:
+        case StringMember:
+        case EmptyReferenceMember: return true;
+        default: return false;
+    }
+}
+
+const checked_type* Checked(const file_checker& checker, const data_type_definition* type) {
+    return checker.Types.Find(type)->EntryData;
+}
+
+const checked_type* CheckType(file_checker& checker, const data_type_definition* type, int32_t depth);
+
+// The size of an inline member's type, checked first; -1 when it is bad.
+int64_t InlineSize(file_checker& checker, const data_type_definition* member, int32_t depth) {
+    if (!member->ReferenceType) {
+        return 0;
+    }
+    const checked_type* inner = CheckType(checker, member->ReferenceType, depth + 1);
+    return inner ? inner->Size : -1;
+}
+
+const checked_type* CheckType(file_checker& checker, const data_type_definition* type, int32_t depth) {
+    if (auto* found = checker.Types.Find(type)) {
+        if (!found->EntryData) {
+            RIG_ERROR(DataTypeLogMessage, "Type definition at %p includes itself inline", static_cast<const void*>(type));
+            Fail(checker);
+        }
+        return found->EntryData;
+    }
+    if (depth >= MAX_INLINE_DEPTH) {
+        RIG_ERROR(DataTypeLogMessage, "Inline members nest deeper than %d levels", MAX_INLINE_DEPTH);
+        Fail(checker);
+        return nullptr;
+    }
+    const section_range* section = RangeAt(checker, type, sizeof(data_type_definition));
+    if (!section || reinterpret_cast<uintptr_t>(type) % alignof(data_type_definition) != 0) {
+        RIG_ERROR(DataTypeLogMessage, "Type definition at %p does not lie in a loaded section",
+                  static_cast<const void*>(type));
+        Fail(checker);
+        return nullptr;
+    }
+    // In progress: met again through an Inline member, it is a cycle.
+    auto* entry = checker.Types.Insert(type, nullptr);
+    if (!entry) {
+        Fail(checker);
+        return nullptr;
+    }
+    int64_t size = 0;
+    bool hasPointerSlots = false;
+    const data_type_definition* member = type;
+    for (;; ++member) {
+        if (reinterpret_cast<uintptr_t>(member + 1) > section->End) {
+            RIG_ERROR(DataTypeLogMessage, "Type definition at %p has no end record inside section %d",
+                      static_cast<const void*>(type), static_cast<int>(section->SectionIndex));
+            return Fail(checker), nullptr;
+        }
+        const int32_t kind = member->Type;
+        if (kind == EndMember) {
+            break;
+        }
+        if (!IsValidMemberType(kind) || member->ArrayWidth < 0) {
+            RIG_ERROR(DataTypeLogMessage, "Type definition at %p has a member of kind %d and width %d",
+                      static_cast<const void*>(type), static_cast<int>(kind), static_cast<int>(member->ArrayWidth));
+            return Fail(checker), nullptr;
+        }
+        if (kind == SwitchableTypeMember) {
+            RIG_WARNING(NotImplementedLogMessage, "Switchable types no longer supported in Rig 2.7+");
+        }
+        if (member->Name && !TextInFile(checker, member->Name)) {
+            RIG_ERROR(DataTypeLogMessage, "Type definition at %p has a member name outside the loaded sections",
+                      static_cast<const void*>(type));
+            return Fail(checker), nullptr;
+        }
+        int64_t memberSize = 0;
+        if (kind == InlineMember) {
+            memberSize = InlineSize(checker, member, depth);
+            if (memberSize < 0) {
+                return nullptr;
+            }
+        } else {
+            memberSize = static_cast<int64_t>(MemberTypeInfo[kind].UnitSize64) * GetMemberArrayWidth(*member);
+            const data_type_definition* referenced = member->ReferenceType;  // a packed member: copied, not bound
+            if (referenced &&
+                !Push(checker.PendingTypes, checker.PendingTypeCount, checker.PendingTypeCapacity, referenced)) {
+                return Fail(checker), nullptr;
+            }
+            hasPointerSlots = hasPointerSlots || IsPointerKind(kind);
+        }
+        if (kind == InlineMember && member->ReferenceType) {
+            hasPointerSlots = hasPointerSlots || Checked(checker, member->ReferenceType)->HasPointerSlots;
+        }
+        size += memberSize;
+        if (size > INT32_MAX) {
+            RIG_ERROR(DataTypeLogMessage, "Type definition at %p describes objects larger than 2 GB",
+                      static_cast<const void*>(type));
+            return Fail(checker), nullptr;
+        }
+    }
+    checked_type* info = static_cast<checked_type*>(RIG_ALLOCATE(alignof(checked_type), sizeof(checked_type)));
+    if (!info) {
+        return Fail(checker), nullptr;
+    }
+    info->Size = static_cast<int32_t>(size);
+    info->HasPointerSlots = hasPointerSlots;
+    info->IsCurve2 = type[0].Type == VariantReferenceMember && GetMemberArrayWidth(type[0]) == 1 &&
+                     type[1].Type == EndMember;
+    info->CurveFormat = -1;
+    info->CurveFormatKnown = false;
+    entry->EntryData = info;
+    return info;
+}
+
+// A type and every type its members refer to, without recursing along
+// references (those may form cycles and long chains).
+const checked_type* CheckTypeAndReferences(file_checker& checker, const data_type_definition* type) {
+    const checked_type* info = CheckType(checker, type, 0);
+    while (info && checker.PendingTypeCount > 0) {
+        const data_type_definition* next = checker.PendingTypes[--checker.PendingTypeCount];
+        if (!CheckType(checker, next, 0)) {
+            return nullptr;
+        }
+    }
+    return checker.Failed ? nullptr : info;
+}
+
+int32_t CurveFormatOf(const data_type_definition* type, const checked_type* info) {
+    checked_type* mutableInfo = const_cast<checked_type*>(info);
+    if (!info->CurveFormatKnown) {
+        mutableInfo->CurveFormat = static_cast<int8_t>(CurveFindFormatFromDefinition(type));
+        mutableInfo->CurveFormatKnown = true;
+    }
+    return info->CurveFormat;
+}
+
+bool Schedule(file_checker& checker, const data_type_definition* type, const checked_type* info, uint8_t* address,
+              int32_t count) {
+    if (!address || count == 0 || !info->HasPointerSlots) {
+        return true;
+    }
+    const checked_object_key key = {address, type, count};
+    if (checker.Objects.Find(key)) {
+        return true;
+    }
+    if (!checker.Objects.Insert(key, 0)) {
+        return Fail(checker);
+    }
+    return Push(checker.PendingObjects, checker.PendingObjectCount, checker.PendingObjectCapacity,
+                pending_object{type, info, address, count}) ||
+           Fail(checker);
+}
+
+bool CheckPointer(file_checker& checker, const void* pointer, const char* what) {
+    if (pointer && !RangeAt(checker, pointer, 0)) {
+        RIG_ERROR(DataTypeLogMessage, "%s points outside the loaded sections", what);
+        return Fail(checker);
+    }
+    return true;
+}
+
+bool CheckTypePointer(file_checker& checker, const data_type_definition* type) {
+    return !type || CheckTypeAndReferences(checker, type) || Fail(checker);
+}
+
+// `count` objects of a type at a pointer: inside a loaded section, then walked.
+bool CheckTarget(file_checker& checker, const data_type_definition* type, void* pointer, int64_t count,
+                 const char* what) {
+    if (!pointer) {
+        if (count > 0) {
+            RIG_ERROR(DataTypeLogMessage, "%s of %lld elements has no data", what, static_cast<long long>(count));
+            return Fail(checker);
+        }
+        return true;
+    }
+    if (count < 0 || count > INT32_MAX || !type) {
+        RIG_ERROR(DataTypeLogMessage, "%s of %lld elements has no type or a bad count", what,
+                  static_cast<long long>(count));
+        return Fail(checker);
+    }
+    const checked_type* info = CheckTypeAndReferences(checker, type);
+    if (!info) {
+        return Fail(checker);
+    }
+    if (!RangeAt(checker, pointer, static_cast<int64_t>(info->Size) * count)) {
+        RIG_ERROR(DataTypeLogMessage, "%s of %lld elements of %d bytes lies outside the loaded sections", what,
+                  static_cast<long long>(count), static_cast<int>(info->Size));
+        return Fail(checker);
+    }
+    return Schedule(checker, type, info, static_cast<uint8_t*>(pointer), static_cast<int32_t>(count));
+}
+
+// A curve's record was checked as its variant; its Format byte must be that
+// of its data type, or for an unknown data type one that reads as the identity.
+bool CheckCurve(file_checker& checker, const uint8_t* object) {
+    const data_type_definition* dataType = Load<const data_type_definition*>(object);
+    const uint8_t* record = Load<const uint8_t*>(object + POINTER);
+    if (!record) {
+        return true;
+    }
+    const checked_type* info = Checked(checker, dataType);
+    const int32_t format = CurveFormatOf(dataType, info);
+    const int32_t stored = info->Size > 0 ? record[0] : -1;
+    if (format >= 0 ? stored != format : (stored >= 0 && stored < CurveFormatCount) || stored < 0) {
+        RIG_ERROR(DataTypeLogMessage, "Curve data stored as format %d has the data type of format %d",
+                  static_cast<int>(stored), static_cast<int>(format));
+        return Fail(checker);
+    }
+    return true;
+}
+
+bool CheckObject(file_checker& checker, const data_type_definition* type, const checked_type* info, uint8_t* object);
+
+bool CheckMember(file_checker& checker, const data_type_definition& member, uint8_t* slot) {
+    const int32_t width = GetMemberArrayWidth(member);
+    switch (member.Type) {
+        case InlineMember:
+            return !member.ReferenceType ||
+                   CheckObject(checker, member.ReferenceType, Checked(checker, member.ReferenceType), slot);
+        case ReferenceMember:
+            for (int32_t i = 0; i < width; ++i) {
+                void* target = Load<void*>(slot + i * POINTER);
+                if (member.ReferenceType ? !CheckTarget(checker, member.ReferenceType, target, target ? 1 : 0, "A reference")
+                                         : !CheckPointer(checker, target, "An untyped reference")) {
+                    return false;
+                }
+            }
+            return true;
+        case EmptyReferenceMember:
+            for (int32_t i = 0; i < width; ++i) {
+                if (!CheckPointer(checker, Load<void*>(slot + i * POINTER), "An empty reference")) {
+                    return false;
+                }
+            }
+            return true;
+        case StringMember:
+            for (int32_t i = 0; i < width; ++i) {
+                const char* text = Load<const char*>(slot + i * POINTER);
+                if (text && !TextInFile(checker, text)) {
+                    RIG_ERROR(DataTypeLogMessage, "A text lies outside the loaded sections");
+                    return Fail(checker);
+                }
+            }
+            return true;
+        case ReferenceToArrayMember: {
+            // The first (count, pointer) pair holds count x width elements, as the member iterator reads it.
+            const int64_t count = static_cast<int64_t>(Load<int32_t>(slot)) * width;
+            void* array = Load<void*>(slot + 4);
+            return member.ReferenceType ? CheckTarget(checker, member.ReferenceType, array, count, "An array")
+                                        : CheckPointer(checker, array, "An untyped array");
+        }
+        case ArrayOfReferencesMember: {
+            const int64_t count = static_cast<int64_t>(Load<int32_t>(slot)) * width;
+            uint8_t* pointers = Load<uint8_t*>(slot + 4);
+            if (count < 0 || (count > 0 && (!pointers || !RangeAt(checker, pointers, count * POINTER)))) {
+                RIG_ERROR(DataTypeLogMessage, "An array of %lld references lies outside the loaded sections",
+                          static_cast<long long>(count));
+                return Fail(checker);
+            }
+            for (int64_t i = 0; i < count; ++i) {
+                void* target = Load<void*>(pointers + i * POINTER);
+                if (member.ReferenceType ? !CheckTarget(checker, member.ReferenceType, target, target ? 1 : 0, "A reference")
+                                         : !CheckPointer(checker, target, "An untyped reference")) {
+                    return false;
+                }
+            }
+            return true;
+        }
+        case VariantReferenceMember:
+            for (int32_t i = 0; i < width; ++i) {
+                const uint8_t* pair = slot + i * 2 * POINTER;
+                const data_type_definition* type = Load<const data_type_definition*>(pair);
+                void* object = Load<void*>(pair + POINTER);
+                if (!CheckTypePointer(checker, type) || !CheckTarget(checker, type, object, object ? 1 : 0, "A variant")) {
+                    return false;
+                }
+            }
+            return true;
+        case ReferenceToVariantArrayMember: {
+            const data_type_definition* type = Load<const data_type_definition*>(slot);
+            return CheckTypePointer(checker, type) &&
+                   CheckTarget(checker, type, Load<void*>(slot + POINTER + 4),
+                               static_cast<int64_t>(Load<int32_t>(slot + POINTER)) * width, "A variant array");
+        }
+        default: return true;
+    }
+}
+
+bool CheckObject(file_checker& checker, const data_type_definition* type, const checked_type* info, uint8_t* object) {
+    if (!info->HasPointerSlots) {
+        return true;
+    }
+    uint8_t* slot = object;
+    for (const data_type_definition* member = type; member->Type != EndMember; ++member) {
+        if (!CheckMember(checker, *member, slot)) {
+            return false;
+        }
+        slot += member->Type == InlineMember
+                    ? (member->ReferenceType ? Checked(checker, member->ReferenceType)->Size : 0)
+                    : static_cast<int64_t>(MemberTypeInfo[member->Type].UnitSize64) * GetMemberArrayWidth(*member);
+    }
+    return !info->IsCurve2 || CheckCurve(checker, object);
+}
+
+}  // namespace
+
+bool checked_object_less::operator()(const checked_object_key& a, const checked_object_key& b) const {
+    if (a.Address != b.Address) {
+        return reinterpret_cast<uintptr_t>(a.Address) < reinterpret_cast<uintptr_t>(b.Address);
+    }
+    if (a.Type != b.Type) {
+        return reinterpret_cast<uintptr_t>(a.Type) < reinterpret_cast<uintptr_t>(b.Type);
+    }
+    return a.Count < b.Count;
+}
+
+bool BeginFileCheck(const file& file, file_checker& checker) {
+    std::memset(&checker, 0, sizeof(checker));
+    checker.File = &file;
+    checker.Types.Initialize();
+    checker.Objects.Initialize();
+    if (file.SectionCount > 0) {
+        checker.Ranges = static_cast<section_range*>(
+            RIG_ALLOCATE(alignof(section_range), static_cast<int64_t>(file.SectionCount) * sizeof(section_range)));
+        if (!checker.Ranges) {
+            return false;
+        }
+    }
+    const rig_section* table = GetRIGSectionArray(*file.Header);
+    for (int32_t i = 0; i < file.SectionCount; ++i) {
+        if (!file.Sections[i]) {
+            continue;
+        }
+        const uintptr_t begin = reinterpret_cast<uintptr_t>(file.Sections[i]);
+        // Insertion by address: the lookups search the ranges.
+        int32_t at = checker.RangeCount++;
+        while (at > 0 && checker.Ranges[at - 1].Begin > begin) {
+            checker.Ranges[at] = checker.Ranges[at - 1];
+            --at;
+        }
+        checker.Ranges[at] = {begin, begin + table[i].ExpandedDataSize, i};
+    }
+    return true;
+}
+
+namespace {
+
+void FreeCheckedTypes(file_checker::type_tree::entry* node) {
+    while (node) {
+        FreeCheckedTypes(node->Left);
+        if (node->EntryData) {
+            RIG_DEALLOCATE(node->EntryData);
+        }
+        node = file_checker::type_tree::Right(node);
+    }
+}
+
+}  // namespace
+
+void EndFileCheck(file_checker& checker) {
+    FreeCheckedTypes(checker.Types.Root);
+    checker.Types.Free();
+    checker.Objects.Free();
+    if (checker.Ranges) {
+        RIG_DEALLOCATE(checker.Ranges);
+    }
+    if (checker.PendingTypes) {
+        RIG_DEALLOCATE(checker.PendingTypes);
+    }
+    if (checker.PendingObjects) {
+        RIG_DEALLOCATE(checker.PendingObjects);
+    }
+    std::memset(&checker, 0, sizeof(checker));
+}
+
+const checked_type* CheckFileType(file_checker& checker, const data_type_definition* type) {
+    return CheckTypeAndReferences(checker, type);
+}
+
+bool CheckFileObjects(file_checker& checker, const data_type_definition* type, void* objects, int32_t count) {
+    if (!CheckTarget(checker, type, objects, count, "The root object")) {
+        return false;
+    }
+    while (checker.PendingObjectCount > 0) {
+        const pending_object next = checker.PendingObjects[--checker.PendingObjectCount];
+        for (int32_t i = 0; i < next.Count; ++i) {
+            if (!CheckObject(checker, next.Type, next.Info, next.Address + static_cast<int64_t>(i) * next.Info->Size)) {
+                return false;
+            }
+        }
+    }
+    return !checker.Failed;
+}
+
+int32_t FindFileSection(const file_checker& checker, const void* address, int64_t size) {
+    const section_range* range = RangeAt(checker, address, size);
+    return range ? range->SectionIndex : -1;
+}
+
+}  // namespace rig
