@@ -1,5 +1,6 @@
 #include "ModelRuntime/FileCheck.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "ModelRuntime/Curve.h"
@@ -88,6 +89,15 @@ bool IsPointerKind(int32_t kind) {
     }
 }
 
+// Packed records put every value of 4 bytes or more on 4 bytes.
+int32_t MemberAlignment(int32_t kind) {
+    if (IsPointerKind(kind)) {
+        return 4;
+    }
+    const int32_t unit = MemberTypeInfo[kind].UnitSize64;
+    return unit >= 4 ? 4 : unit > 0 ? unit : 1;
+}
+
 const checked_type* Checked(const file_checker& checker, const data_type_definition* type) {
     return checker.Types.Find(type)->EntryData;
 }
@@ -130,6 +140,7 @@ const checked_type* CheckType(file_checker& checker, const data_type_definition*
         return nullptr;
     }
     int64_t size = 0;
+    int32_t alignment = 1;
     bool hasPointerSlots = false;
     const data_type_definition* member = type;
     for (;; ++member) {
@@ -162,6 +173,7 @@ const checked_type* CheckType(file_checker& checker, const data_type_definition*
                 return nullptr;
             }
         } else {
+            alignment = std::max(alignment, MemberAlignment(kind));
             memberSize = static_cast<int64_t>(MemberTypeInfo[kind].UnitSize64) * GetMemberArrayWidth(*member);
             const data_type_definition* referenced = member->ReferenceType;  // a packed member: copied, not bound
             if (referenced &&
@@ -172,6 +184,7 @@ const checked_type* CheckType(file_checker& checker, const data_type_definition*
         }
         if (kind == InlineMember && member->ReferenceType) {
             hasPointerSlots = hasPointerSlots || Checked(checker, member->ReferenceType)->HasPointerSlots;
+            alignment = std::max(alignment, Checked(checker, member->ReferenceType)->Alignment);
         }
         size += memberSize;
         if (size > INT32_MAX) {
@@ -185,6 +198,11 @@ const checked_type* CheckType(file_checker& checker, const data_type_definition*
         return Fail(checker), nullptr;
     }
     info->Size = static_cast<int32_t>(size);
+    // A type of one pointer is read as a pointer array (texts, references).
+    const bool onePointer = (type[0].Type == StringMember || type[0].Type == ReferenceMember ||
+                             type[0].Type == EmptyReferenceMember) &&
+                            GetMemberArrayWidth(type[0]) == 1 && type[1].Type == EndMember;
+    info->Alignment = onePointer ? static_cast<int32_t>(POINTER) : alignment;
     info->HasPointerSlots = hasPointerSlots;
     info->IsCurve2 = type[0].Type == VariantReferenceMember && GetMemberArrayWidth(type[0]) == 1 &&
                      type[1].Type == EndMember;
@@ -264,6 +282,11 @@ bool CheckTarget(file_checker& checker, const data_type_definition* type, void* 
     if (!info) {
         return Fail(checker);
     }
+    if (reinterpret_cast<uintptr_t>(pointer) % static_cast<uintptr_t>(info->Alignment) != 0) {
+        RIG_ERROR(DataTypeLogMessage, "%s starts at an address that is not a multiple of %d", what,
+                  static_cast<int>(info->Alignment));
+        return Fail(checker);
+    }
     if (!RangeAt(checker, pointer, static_cast<int64_t>(info->Size) * count)) {
         RIG_ERROR(DataTypeLogMessage, "%s of %lld elements of %d bytes lies outside the loaded sections", what,
                   static_cast<long long>(count), static_cast<int>(info->Size));
@@ -334,7 +357,8 @@ bool CheckMember(file_checker& checker, const data_type_definition& member, uint
         case ArrayOfReferencesMember: {
             const int64_t count = static_cast<int64_t>(Load<int32_t>(slot)) * width;
             uint8_t* pointers = Load<uint8_t*>(slot + 4);
-            if (count < 0 || (count > 0 && (!pointers || !RangeAt(checker, pointers, count * POINTER)))) {
+            if (count < 0 || (count > 0 && (!pointers || !RangeAt(checker, pointers, count * POINTER) ||
+                                            reinterpret_cast<uintptr_t>(pointers) % POINTER != 0))) {
                 RIG_ERROR(DataTypeLogMessage, "An array of %lld references lies outside the loaded sections",
                           static_cast<long long>(count));
                 return Fail(checker);

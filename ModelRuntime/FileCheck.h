@@ -22,6 +22,7 @@ struct file;
 
 struct checked_type {
     int32_t Size;          // GetTotalObjectSize, known to fit 32 bits
+    int32_t Alignment;     // where its objects may start (read in place as packed records)
     bool HasPointerSlots;  // any pointer slot, typed or not, inline members included
     bool IsCurve2;         // laid out as Curve2Type: a single variant
     int8_t CurveFormat;    // as a curve's data type: its format, or -1

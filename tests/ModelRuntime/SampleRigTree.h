@@ -256,3 +256,46 @@ struct SampleRigTree {
         return bytes;
     }
 };
+
+// The tree of the hand-written fixtures small-*.rig.hex: a root
+// {String Name, Reference Leaf, Real32 Scale} and a leaf {Int16 A, Real32 B}
+// whose class mixes 16 and 32 bits; type tag 1.
+struct SmallRigTree {
+    rigw::Graph graph;
+    rigw::TypeId rootType, leafType;
+    rigw::Ref root, leaf;
+
+    SmallRigTree() {
+        using namespace rigw;
+        auto member = [](Kind kind, const char* name, TypeId type = NO_TYPE) {
+            Member m;
+            m.kind = kind;
+            m.name = std::string(name);
+            m.type = type;
+            return m;
+        };
+        rootType = graph.AddType({member(String, "Name"), member(Reference, "Leaf", 1), member(Real32, "Scale")});
+        leafType = graph.AddType({member(Int16, "A"), member(Real32, "B")});
+        root = graph.AddObject(rootType);
+        leaf = graph.AddObject(leafType);
+        graph.SetString(root, "Name", std::string("rig"));
+        graph.SetReference(root, "Leaf", leaf);
+        graph.SetReal(root, "Scale", 1.5);
+        graph.SetInt(leaf, "A", 0x0102);
+        graph.SetReal(leaf, "B", 2.0);
+    }
+
+    rigw::Options Options(int pointerSize = 64, bool littleEndian = true) const {
+        rigw::Options options;
+        options.pointerSize = pointerSize;
+        options.littleEndian = littleEndian;
+        options.typeTag = 1;
+        return options;
+    }
+
+    std::vector<uint8_t> Write(const rigw::Options& options, rigw::Layout* layout = nullptr) const {
+        std::vector<uint8_t> bytes;
+        rigw::Write(graph, root, options, bytes, layout);
+        return bytes;
+    }
+};

@@ -43,6 +43,10 @@ const KindInfo KINDS[KindCount] = {
 
 uint32_t Align4(uint64_t value) { return static_cast<uint32_t>((value + 3) & ~uint64_t{3}); }
 
+uint32_t AlignTo(uint64_t value, uint32_t alignment) {
+    return static_cast<uint32_t>((value + alignment - 1) / alignment * alignment);
+}
+
 int32_t Width(const Member& member) { return member.width == 0 ? 1 : member.width; }
 
 // ---- Layout rules ------------------------------------------------------------
@@ -138,10 +142,11 @@ private:
     void PlaceText(int section, const std::optional<std::string>& text);
     void CollectMembers(TypeId type, const std::map<std::string, Graph::Cell>& cells, const std::string& prefix,
                         int section, const std::string& key);
-    uint32_t Reserve(int section, int region, uint32_t size) {
+    // Items start on the pointer size: pointer arrays are read in place.
+    uint32_t Reserve(int section, int region, uint64_t size) {
         SectionImage& image = Image(section);
         const uint32_t offset = image.regionSize[region];
-        image.regionSize[region] = Align4(static_cast<uint64_t>(offset) + size);
+        image.regionSize[region] = AlignTo(offset + size, rules.Pointer());
         return offset;
     }
 
@@ -250,14 +255,13 @@ void Writer::Place() {
     }
     for (SectionImage& image : images) {
         for (const auto& [key, count] : image.pointerArrays) {
-            const uint32_t offset = image.regionSize[2];
-            image.pointerArrayOffsets[key] = offset;
-            image.regionSize[2] = Align4(static_cast<uint64_t>(offset) + static_cast<uint64_t>(count) * rules.Pointer());
+            image.pointerArrayOffsets[key] = image.regionSize[2];
+            image.regionSize[2] = AlignTo(image.regionSize[2] + static_cast<uint64_t>(count) * rules.Pointer(),
+                                          rules.Pointer());
         }
         for (const std::string& text : image.textOrder) {
-            const uint32_t offset = image.regionSize[2];
-            image.texts[text] = offset;
-            image.regionSize[2] = Align4(static_cast<uint64_t>(offset) + text.size() + 1);
+            image.texts[text] = image.regionSize[2];
+            image.regionSize[2] = AlignTo(image.regionSize[2] + text.size() + 1, rules.Pointer());
         }
         image.regionStart[0] = 0;
         image.regionStart[1] = image.regionSize[0];

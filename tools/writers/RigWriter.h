@@ -11,7 +11,7 @@
 // 32-bit values only and all type records, region 1 those of 16-bit values
 // only, region 2 the rest with the texts (one copy of each per section) and
 // the pointer arrays of ArrayOfReferences members. Every item starts on a
-// 4-byte boundary.
+// multiple of the pointer size, so pointer arrays can be read in place.
 //
 // The file: the 32-byte magic block, the 72-byte header with the section
 // table right after it, then per section its data, its pointer fix-up records
