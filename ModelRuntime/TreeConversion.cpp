@@ -65,15 +65,17 @@ void Store(uint8_t* address, const T& value) {
 
 int64_t RoundUp4(int64_t size) { return (size + 3) & ~int64_t{3}; }
 
+// Pieces start on the pointer size: pointer arrays are read in place.
+constexpr int64_t PIECE_ALIGNMENT = sizeof(void*);
+
 bool Fail(conversion_context& context) {
     context.Failed = true;
     return false;
 }
 
-// Space in order from the destination; every piece starts on 4 bytes so the
-// records placed there can be read in place.
+// Space in order from the destination.
 uint8_t* TakeSpace(conversion_context& context, int64_t size) {
-    const int64_t rounded = RoundUp4(size);
+    const int64_t rounded = (size + PIECE_ALIGNMENT - 1) / PIECE_ALIGNMENT * PIECE_ALIGNMENT;
     if (context.Failed || size < 0 || context.Used > context.Capacity - rounded) {
         RIG_ERROR(DataTypeLogMessage, "Tree conversion ran out of its %" PRId64 " bytes", context.Capacity);
         Fail(context);
@@ -590,7 +592,7 @@ void* ConvertTree(const data_type_definition* sourceType, void* sourceObject,
     if (size <= 0) {
         return nullptr;
     }
-    void* block = RIG_ALLOCATE(4, size);
+    void* block = RIG_ALLOCATE(static_cast<int32_t>(PIECE_ALIGNMENT), size);
     if (!block) {
         return nullptr;
     }

@@ -15,7 +15,9 @@ namespace rig {
 extern const data_type_definition OldCurveType[];
 
 // The converted root at the start of one block from the allocation hook, the
-// caller's to free; null when the block cannot be allocated.
+// caller's to free; null when the block cannot be allocated. Objects, arrays
+// and texts are handed out from the block in order, each on a multiple of
+// the pointer size.
 void* ConvertTree(const data_type_definition* sourceType, void* sourceObject,
                   const data_type_definition* destinationType);
 // The bytes ConvertTreeInPlace needs; -1 when the tree cannot be converted.

@@ -121,4 +121,171 @@ TEST_F(FileLoadingTest, OneTreeWrittenEveryWayLoadsToTheSameTree) {
     rig::FreeFile(reference);
 }
 
+// The root object of the small tree: its Leaf slot.
+void* LeafOf(const rig::variant& root) {
+    void* leaf;
+    std::memcpy(&leaf, static_cast<uint8_t*>(root.Object) + 8, sizeof(leaf));
+    return leaf;
+}
+
+TEST_F(FileLoadingTest, AnEmptySectionIsNullAndFixupsIntoItGiveNull) {
+    const SmallRigTree tree;
+    rigw::Options options = tree.Options();
+    options.sectionCount = 2;  // section 1 holds nothing
+    rigw::Layout layout;
+    tree.Write(options, &layout);
+    // A second fix-up of the root's Leaf slot, into the empty section, wins.
+    options.corruption.extraFixups.push_back({0, {layout.blocks.at(tree.root.block).offset + 8, 1, 0}});
+    rig::file* file = Load(tree.Write(options));
+    ASSERT_NE(file, nullptr) << Log();
+    EXPECT_EQ(file->SectionCount, 2);
+    EXPECT_EQ(file->Sections[1], nullptr);
+    EXPECT_EQ(LeafOf(Root(*file)), nullptr);
+    rig::FreeFile(file);
+}
+
+TEST_F(FileLoadingTest, AnAlignmentOfZeroIsTakenAsFour) {
+    const SmallRigTree tree;
+    rigw::Options options = tree.Options();
+    options.sections[0].alignment = 0;
+    rig::file* file = Load(tree.Write(options));
+    ASSERT_NE(file, nullptr) << Log();
+    EXPECT_EQ(Count("Alignment > 0 was not true"), 1);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(file->Sections[0]) % 4, 0u);
+    rig::FreeFile(file);
+
+    options.sections[0].alignment = 12;
+    EXPECT_EQ(Load(tree.Write(options)), nullptr);
+    EXPECT_EQ(Errors("Section 0 has an alignment of 12"), 1);
+}
+
+TEST_F(FileLoadingTest, ASectionReadTwiceKeepsItsFirstBuffer) {
+    const SmallRigTree tree;
+    const std::vector<uint8_t> bytes = tree.Write(tree.Options());
+    MemoryReader reader(bytes);
+    rig::file* file = rig::ReadPartialFileFromReader(reader.reader);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->Sections[0], nullptr);
+    ASSERT_TRUE(rig::ReadFileSection(reader.reader, *file, 0));
+    void* first = file->Sections[0];
+    EXPECT_TRUE(rig::ReadFileSection(reader.reader, *file, 0));
+    EXPECT_EQ(file->Sections[0], first);
+    EXPECT_EQ(Count("Ignored request to read already populated file section 0", rig::WarningLogMessage), 1);
+    EXPECT_FALSE(rig::ReadFileSection(reader.reader, *file, 1));
+    EXPECT_EQ(Errors("SectionIndex 1 is out of range [0, 1)"), 1);
+    rig::FreeFile(file);
+    rig::FreeFile(nullptr);
+}
+
+TEST_F(FileLoadingTest, TheStepsOfALoadCanBeRunOneByOne) {
+    const SmallRigTree tree;
+    for (bool littleEndian : {true, false}) {
+        const std::vector<uint8_t> bytes = tree.Write(tree.Options(64, littleEndian));
+        MemoryReader reader(bytes);
+        rig::file* file = rig::ReadPartialFileFromReader(reader.reader);
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(file->IsByteReversed, !littleEndian);
+        std::vector<uint8_t> memory(rig::GetRIGSectionArray(*file->Header)[0].ExpandedDataSize + 8);
+        void* aligned = memory.data() + (8 - reinterpret_cast<uintptr_t>(memory.data()) % 8) % 8;
+        ASSERT_TRUE(rig::ReadFileSectionInPlace(reader.reader, *file, 0, aligned));
+        EXPECT_TRUE(file->IsUserMemory[0]);
+        EXPECT_EQ(file->Marshalled[0], littleEndian);
+        rig::rig_pointer_fixup* fixups = nullptr;
+        ASSERT_TRUE(rig::LoadFixupArray(reader.reader, rig::GetRIGSectionArray(*file->Header)[0],
+                                        file->IsByteReversed, &fixups));
+        ASSERT_TRUE(rig::FixupFileSectionPhase1(*file, 0, fixups));
+        ASSERT_TRUE(rig::FixupFileSectionPhase2(reader.reader, *file, 0, fixups));
+        EXPECT_TRUE(file->Marshalled[0]);
+        rig::FreeFixupArray(fixups);
+        EXPECT_FALSE(rig::LoadFixupArray(reader.reader, rig::rig_section{}, false, nullptr));
+        ASSERT_TRUE(rig::ValidateFileTree(*file));
+        float b;
+        std::memcpy(&b, static_cast<uint8_t*>(LeafOf(Root(*file))) + 2, sizeof(b));
+        EXPECT_EQ(b, 2.0f);
+        rig::FreeFile(file);  // the caller's memory is not freed
+    }
+    EXPECT_EQ(Errors("Array is not allowed to be 0"), 2);
+}
+
+TEST_F(FileLoadingTest, AnOlderRevisionLoadsWithAWarning) {
+    const SmallRigTree tree;
+    rigw::Options options = tree.Options();
+    options.version = 6;
+    rig::file* file = Load(tree.Write(options));
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(Count("File is file format revision 6 (current version is 7)", rig::WarningLogMessage), 1);
+    rig::FreeFile(file);
+}
+
+TEST_F(FileLoadingTest, HeaderFormatOneFails) {
+    const SmallRigTree tree;
+    rigw::Options options = tree.Options();
+    options.corruption.magicWords[5] = 1;
+    EXPECT_EQ(Load(tree.Write(options)), nullptr);
+    EXPECT_EQ(Errors("File has an unrecognized header format (1)"), 1);
+}
+
+TEST_F(FileLoadingTest, AShortHeaderReadsItsMissingFieldsAsZero) {
+    const SmallRigTree tree;
+    rigw::Options options = tree.Options(32, false);
+    options.corruption.headerWords[4] = 0;  // no sections: the table fits the short header
+    options.corruption.headerWords[13] = 0xABCD;
+    options.corruption.headerWords[14] = 0x12345678;  // StringDatabaseCRC, past the header now
+    for (uint32_t size : {56u, 36u}) {
+        options.corruption.magicWords[4] = size;
+        options.corruption.headerWords[3] = size;  // SectionArrayOffset
+        const std::vector<uint8_t> bytes = tree.Write(options);
+        MemoryReader reader(bytes);
+        rig::file* file = rig::ReadPartialFileFromReader(reader.reader);
+        ASSERT_NE(file, nullptr) << size;
+        EXPECT_EQ(file->Header->Version, 7u);
+        EXPECT_EQ(file->Header->ExtraTags[3], size > 52 ? 0xABCDu : 0u);
+        EXPECT_EQ(file->Header->StringDatabaseCRC, 0u);
+        EXPECT_EQ(file->Header->TypeTag, size > 36 ? 1u : 0u);
+        EXPECT_EQ(file->SectionCount, 0);
+        rig::FreeFile(file);
+    }
+}
+
+TEST_F(FileLoadingTest, AStoredSectionShorterThanItsSizeEndsInZeros) {
+    const SmallRigTree tree;
+    rigw::Options options = tree.Options();
+    rigw::Layout layout;
+    tree.Write(options, &layout);
+    const uint32_t stored = layout.sections[0].expandedSize;
+    options.corruption.sectionWords[{0, 3}] = stored + 64;  // ExpandedDataSize
+    // Old bytes in the heap where the section will go.
+    void* dirty = rig::CallAllocate("test", 1, 8, stored + 64);
+    std::memset(dirty, 0xCD, stored + 64);
+    rig::CallDeallocate("test", 1, dirty);
+    rig::file* file = Load(tree.Write(options));
+    ASSERT_NE(file, nullptr) << Log();
+    const uint8_t* section = static_cast<const uint8_t*>(file->Sections[0]);
+    for (uint32_t i = stored; i < stored + 64; ++i) {
+        ASSERT_EQ(section[i], 0) << i;
+    }
+    rig::FreeFile(file);
+}
+
+TEST_F(FileLoadingTest, TheCurrentTypeTagHandsOutTheRootItself) {
+    const SampleRigTree sample;
+    rig::file* file = Load(sample.Write(sample.Options(64, true)));
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(rig::GetFileInfo(*file), Root(*file).Object);
+    EXPECT_EQ(file->ConversionBuffer, nullptr);
+    rig::FreeFile(file);
+
+    // A root that claims the current tag without its layout is refused.
+    const SmallRigTree tree;
+    rigw::Options options = tree.Options();
+    options.typeTag = rig::CURRENT_FILE_INFO_TYPE_TAG;
+    file = Load(tree.Write(options));
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(rig::GetFileInfo(*file), nullptr);
+    EXPECT_EQ(Errors("does not have the layout of run-time type tag 0x8000002d"), 1);
+    rig::GetDataTreeFromFile(*file, nullptr);
+    EXPECT_EQ(Errors("Result is not allowed to be 0"), 1);
+    rig::FreeFile(file);
+}
+
 }  // namespace
