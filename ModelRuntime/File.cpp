@@ -156,6 +156,7 @@ bool LoadRecords(file_reader& reader, uint32_t offset, uint32_t count, bool isBy
     }
     Record* records = static_cast<Record*>(RIG_ALLOCATE(alignof(Record), static_cast<int64_t>(bytes)));
     if (!records) {
+        RIG_ERROR(FileReadingLogMessage, "Unable to allocate %u fixup records", count);
         return false;
     }
     if (!ReadExactly(reader, offset, bytes, records)) {
@@ -342,6 +343,7 @@ file* ReadPartialFileFromReader(file_reader& reader) {
     const uint64_t blockSize = RoundUp4(headerSize > FILE_HEADER_SIZE ? headerSize : FILE_HEADER_SIZE);
     uint8_t* headerBlock = static_cast<uint8_t*>(RIG_ALLOCATE(alignof(rig_file_header), static_cast<int64_t>(blockSize)));
     if (!headerBlock) {
+        RIG_ERROR(FileReadingLogMessage, "Unable to allocate a file header of %u bytes", headerSize);
         return nullptr;
     }
     // Fields past HeaderSize read as 0.
@@ -381,6 +383,7 @@ file* ReadPartialFileFromReader(file_reader& reader) {
     AggregateAllocate_(builder, result, offsetof(file, Marshalled), static_cast<int64_t>(count) * sizeof(bool));
     AggregateAllocate_(builder, result, offsetof(file, IsUserMemory), static_cast<int64_t>(count) * sizeof(bool));
     if (!EndAggregateAllocation(builder)) {
+        RIG_ERROR(FileReadingLogMessage, "Unable to allocate a file of %d sections", static_cast<int>(count));
         RIG_DEALLOCATE(headerBlock);
         return nullptr;
     }
