@@ -91,17 +91,46 @@ bool ReferenceInFile(const file& file, const rig_reference& reference) {
            reference.Offset <= SectionOf(file, static_cast<int32_t>(reference.SectionIndex)).ExpandedDataSize;
 }
 
-bool CheckPointerFixups(const file& file, int32_t sectionIndex, int32_t count, const rig_pointer_fixup* fixups) {
-    const uint64_t size = SectionOf(file, sectionIndex).ExpandedDataSize;
+bool FixupOutside(const rig_pointer_fixup& fixup, const rig_section* table, uint32_t sectionCount, uint64_t size) {
+    const uint32_t target = fixup.To.SectionIndex < sectionCount ? fixup.To.SectionIndex : 0;
+    return (static_cast<uint64_t>(fixup.FromOffset) + sizeof(void*) > size) | (fixup.To.SectionIndex >= sectionCount) |
+           (fixup.To.Offset > table[target].ExpandedDataSize);
+}
+
+// Records numbered from `first`, for the message.
+bool CheckPointerFixups(const file& file, int32_t sectionIndex, int32_t first, int32_t count,
+                        const rig_pointer_fixup* fixups) {
+    const rig_section* table = GetRIGSectionArray(*file.Header);
+    const uint64_t size = table[sectionIndex].ExpandedDataSize;
+    const uint32_t sectionCount = static_cast<uint32_t>(file.SectionCount);
+    // One pass without branches; the bad record is looked for only to name it.
+    bool outside = false;
     for (int32_t i = 0; i < count; ++i) {
+        outside |= FixupOutside(fixups[i], table, sectionCount, size);
+    }
+    for (int32_t i = 0; outside && i < count; ++i) {
         const rig_pointer_fixup& fixup = fixups[i];
-        if (static_cast<uint64_t>(fixup.FromOffset) + sizeof(void*) > size || !ReferenceInFile(file, fixup.To)) {
+        if (FixupOutside(fixup, table, sectionCount, size)) {
             RIG_ERROR(FileReadingLogMessage,
                       "Pointer fixup %d of section %d (from %u to section %u offset %u) lies outside the file",
-                      static_cast<int>(i), static_cast<int>(sectionIndex), fixup.FromOffset, fixup.To.SectionIndex,
-                      fixup.To.Offset);
+                      static_cast<int>(first + i), static_cast<int>(sectionIndex), fixup.FromOffset,
+                      fixup.To.SectionIndex, fixup.To.Offset);
             return false;
         }
+    }
+    return true;
+}
+
+// Checks and applies the records a block at a time, so they are read from
+// memory once.
+bool ApplyPointerFixups(file& file, int32_t sectionIndex, int32_t count, const rig_pointer_fixup* fixups) {
+    constexpr int32_t BLOCK = 256;
+    for (int32_t first = 0; first < count; first += BLOCK) {
+        const int32_t records = count - first < BLOCK ? count - first : BLOCK;
+        if (!CheckPointerFixups(file, sectionIndex, first, records, fixups + first)) {
+            return false;
+        }
+        RIGFixUp(records, fixups + first, file.Sections, file.Sections[sectionIndex]);
     }
     return true;
 }
@@ -205,12 +234,7 @@ bool Phase2(file_reader* reader, file& file, int32_t sectionIndex, const rig_poi
         RIG_ERROR(FileReadingLogMessage, "PointerFixupArray is not allowed to be 0");
         return false;
     }
-    const int32_t fixupCount = static_cast<int32_t>(section.PointerFixupArrayCount);
-    if (!CheckPointerFixups(file, sectionIndex, fixupCount, fixups)) {
-        return false;
-    }
-    RIGFixUp(fixupCount, fixups, file.Sections, file.Sections[sectionIndex]);
-    return true;
+    return ApplyPointerFixups(file, sectionIndex, static_cast<int32_t>(section.PointerFixupArrayCount), fixups);
 }
 
 void FreeRecordArrays(void** arrays, int32_t count) {
@@ -500,12 +524,7 @@ bool FixupFileSectionPhase1(file& file, int32_t sectionIndex, const rig_pointer_
         RIG_ERROR(FileReadingLogMessage, "PointerFixupArray is not allowed to be 0");
         return false;
     }
-    const int32_t count = static_cast<int32_t>(section.PointerFixupArrayCount);
-    if (!CheckPointerFixups(file, sectionIndex, count, fixups)) {
-        return false;
-    }
-    RIGFixUp(count, fixups, file.Sections, file.Sections[sectionIndex]);
-    return true;
+    return ApplyPointerFixups(file, sectionIndex, static_cast<int32_t>(section.PointerFixupArrayCount), fixups);
 }
 
 bool FixupFileSectionPhase2(file_reader& reader, file& file, int32_t sectionIndex, const rig_pointer_fixup* fixups) {

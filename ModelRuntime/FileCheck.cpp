@@ -47,9 +47,16 @@ bool Fail(file_checker& checker) {
     return false;
 }
 
+bool Within(const section_range& range, uintptr_t begin, int64_t size) {
+    return begin >= range.Begin && begin <= range.End && size >= 0 && static_cast<uint64_t>(size) <= range.End - begin;
+}
+
 // The loaded section holding [address, address + size), or null.
 const section_range* RangeAt(const file_checker& checker, const void* address, int64_t size) {
     const uintptr_t begin = reinterpret_cast<uintptr_t>(address);
+    if (checker.LastRange && Within(*checker.LastRange, begin, size)) {
+        return checker.LastRange;
+    }
     int32_t low = 0;
     int32_t high = checker.RangeCount;
     while (low < high) {
@@ -62,9 +69,9 @@ const section_range* RangeAt(const file_checker& checker, const void* address, i
     }
     // Ranges never overlap; an address at the end of one may be the start of the next.
     for (int32_t i = low; i < checker.RangeCount && checker.Ranges[i].Begin <= begin; ++i) {
-        const section_range& range = checker.Ranges[i];
-        if (size >= 0 && static_cast<uint64_t>(size) <= range.End - begin) {
-            return &range;
+        if (Within(checker.Ranges[i], begin, size)) {
+            checker.LastRange = &checker.Ranges[i];
+            return checker.LastRange;
         }
     }
     return nullptr;
@@ -72,8 +79,21 @@ const section_range* RangeAt(const file_checker& checker, const void* address, i
 
 // A text must end inside the section it starts in.
 bool TextInFile(const file_checker& checker, const char* text) {
-    const section_range* range = RangeAt(checker, text, 0);
-    return range && std::memchr(text, 0, range->End - reinterpret_cast<uintptr_t>(text)) != nullptr;
+    section_range* range = const_cast<section_range*>(RangeAt(checker, text, 1));
+    if (!range) {
+        return false;
+    }
+    if (!range->TerminatorFound) {
+        const uint8_t* bytes = reinterpret_cast<const uint8_t*>(range->Begin);
+        for (uintptr_t offset = range->End - range->Begin; offset > 0; --offset) {
+            if (bytes[offset - 1] == 0) {
+                range->LastTerminator = range->Begin + offset - 1;
+                break;
+            }
+        }
+        range->TerminatorFound = true;
+    }
+    return range->LastTerminator >= reinterpret_cast<uintptr_t>(text);
 }
 
 bool IsPointerKind(int32_t kind) {
@@ -141,7 +161,6 @@ const checked_type* CheckType(file_checker& checker, const data_type_definition*
     }
     int64_t size = 0;
     int32_t alignment = 1;
-    bool hasPointerSlots = false;
     const data_type_definition* member = type;
     for (;; ++member) {
         if (reinterpret_cast<uintptr_t>(member + 1) > section->End) {
@@ -180,10 +199,8 @@ const checked_type* CheckType(file_checker& checker, const data_type_definition*
                 !Push(checker.PendingTypes, checker.PendingTypeCount, checker.PendingTypeCapacity, referenced)) {
                 return Fail(checker), nullptr;
             }
-            hasPointerSlots = hasPointerSlots || IsPointerKind(kind);
         }
         if (kind == InlineMember && member->ReferenceType) {
-            hasPointerSlots = hasPointerSlots || Checked(checker, member->ReferenceType)->HasPointerSlots;
             alignment = std::max(alignment, Checked(checker, member->ReferenceType)->Alignment);
         }
         size += memberSize;
@@ -193,9 +210,44 @@ const checked_type* CheckType(file_checker& checker, const data_type_definition*
             return Fail(checker), nullptr;
         }
     }
-    checked_type* info = static_cast<checked_type*>(RIG_ALLOCATE(alignof(checked_type), sizeof(checked_type)));
+    // The slots to check in each object: pointer members, and inline members' slots and curves.
+    int32_t slotCount = 0;
+    for (const data_type_definition* m = type; m->Type != EndMember; ++m) {
+        if (IsPointerKind(m->Type)) {
+            ++slotCount;
+        } else if (m->Type == InlineMember && m->ReferenceType) {
+            const checked_type* inner = Checked(checker, m->ReferenceType);
+            slotCount += inner->SlotCount + (inner->IsCurve2 ? 1 : 0);
+        }
+    }
+    checked_type* info = static_cast<checked_type*>(RIG_ALLOCATE(
+        alignof(checked_type), sizeof(checked_type) + static_cast<int64_t>(slotCount) * sizeof(checked_slot)));
     if (!info) {
         return Fail(checker), nullptr;
+    }
+    info->SlotCount = slotCount;
+    info->Slots = reinterpret_cast<checked_slot*>(info + 1);
+    int32_t filled = 0;
+    int32_t offset = 0;
+    for (const data_type_definition* m = type; m->Type != EndMember; ++m) {
+        if (IsPointerKind(m->Type)) {
+            info->Slots[filled++] = {offset, m->Type, GetMemberArrayWidth(*m), m->ReferenceType};
+            offset += MemberTypeInfo[m->Type].UnitSize64 * GetMemberArrayWidth(*m);
+        } else if (m->Type == InlineMember) {
+            if (m->ReferenceType) {
+                const checked_type* inner = Checked(checker, m->ReferenceType);
+                for (int32_t i = 0; i < inner->SlotCount; ++i) {
+                    info->Slots[filled] = inner->Slots[i];
+                    info->Slots[filled++].Offset += offset;
+                }
+                if (inner->IsCurve2) {
+                    info->Slots[filled++] = {offset, CURVE_SLOT, 1, nullptr};
+                }
+                offset += inner->Size;
+            }
+        } else {
+            offset += MemberTypeInfo[m->Type].UnitSize64 * GetMemberArrayWidth(*m);
+        }
     }
     info->Size = static_cast<int32_t>(size);
     // A type of one pointer is read as a pointer array (texts, references).
@@ -203,7 +255,6 @@ const checked_type* CheckType(file_checker& checker, const data_type_definition*
                              type[0].Type == EmptyReferenceMember) &&
                             GetMemberArrayWidth(type[0]) == 1 && type[1].Type == EndMember;
     info->Alignment = onePointer ? static_cast<int32_t>(POINTER) : alignment;
-    info->HasPointerSlots = hasPointerSlots;
     info->IsCurve2 = type[0].Type == VariantReferenceMember && GetMemberArrayWidth(type[0]) == 1 &&
                      type[1].Type == EndMember;
     info->CurveFormat = -1;
@@ -236,7 +287,7 @@ int32_t CurveFormatOf(const data_type_definition* type, const checked_type* info
 
 bool Schedule(file_checker& checker, const data_type_definition* type, const checked_type* info, uint8_t* address,
               int32_t count) {
-    if (!address || count == 0 || !info->HasPointerSlots) {
+    if (!address || count == 0 || (info->SlotCount == 0 && !info->IsCurve2)) {
         return true;
     }
     const checked_object_key key = {address, type, count};
@@ -314,33 +365,29 @@ bool CheckCurve(file_checker& checker, const uint8_t* object) {
     return true;
 }
 
-bool CheckObject(file_checker& checker, const data_type_definition* type, const checked_type* info, uint8_t* object);
-
-bool CheckMember(file_checker& checker, const data_type_definition& member, uint8_t* slot) {
-    const int32_t width = GetMemberArrayWidth(member);
-    switch (member.Type) {
-        case InlineMember:
-            return !member.ReferenceType ||
-                   CheckObject(checker, member.ReferenceType, Checked(checker, member.ReferenceType), slot);
+bool CheckSlot(file_checker& checker, const checked_slot& slot, uint8_t* at) {
+    const int32_t width = slot.Width;
+    switch (slot.Kind) {
+        case CURVE_SLOT: return CheckCurve(checker, at);
         case ReferenceMember:
             for (int32_t i = 0; i < width; ++i) {
-                void* target = Load<void*>(slot + i * POINTER);
-                if (member.ReferenceType ? !CheckTarget(checker, member.ReferenceType, target, target ? 1 : 0, "A reference")
-                                         : !CheckPointer(checker, target, "An untyped reference")) {
+                void* target = Load<void*>(at + i * POINTER);
+                if (slot.ReferenceType ? !CheckTarget(checker, slot.ReferenceType, target, target ? 1 : 0, "A reference")
+                                       : !CheckPointer(checker, target, "An untyped reference")) {
                     return false;
                 }
             }
             return true;
         case EmptyReferenceMember:
             for (int32_t i = 0; i < width; ++i) {
-                if (!CheckPointer(checker, Load<void*>(slot + i * POINTER), "An empty reference")) {
+                if (!CheckPointer(checker, Load<void*>(at + i * POINTER), "An empty reference")) {
                     return false;
                 }
             }
             return true;
         case StringMember:
             for (int32_t i = 0; i < width; ++i) {
-                const char* text = Load<const char*>(slot + i * POINTER);
+                const char* text = Load<const char*>(at + i * POINTER);
                 if (text && !TextInFile(checker, text)) {
                     RIG_ERROR(DataTypeLogMessage, "A text lies outside the loaded sections");
                     return Fail(checker);
@@ -349,14 +396,14 @@ bool CheckMember(file_checker& checker, const data_type_definition& member, uint
             return true;
         case ReferenceToArrayMember: {
             // The first (count, pointer) pair holds count x width elements, as the member iterator reads it.
-            const int64_t count = static_cast<int64_t>(Load<int32_t>(slot)) * width;
-            void* array = Load<void*>(slot + 4);
-            return member.ReferenceType ? CheckTarget(checker, member.ReferenceType, array, count, "An array")
-                                        : CheckPointer(checker, array, "An untyped array");
+            const int64_t count = static_cast<int64_t>(Load<int32_t>(at)) * width;
+            void* array = Load<void*>(at + 4);
+            return slot.ReferenceType ? CheckTarget(checker, slot.ReferenceType, array, count, "An array")
+                                      : CheckPointer(checker, array, "An untyped array");
         }
         case ArrayOfReferencesMember: {
-            const int64_t count = static_cast<int64_t>(Load<int32_t>(slot)) * width;
-            uint8_t* pointers = Load<uint8_t*>(slot + 4);
+            const int64_t count = static_cast<int64_t>(Load<int32_t>(at)) * width;
+            uint8_t* pointers = Load<uint8_t*>(at + 4);
             if (count < 0 || (count > 0 && (!pointers || !RangeAt(checker, pointers, count * POINTER) ||
                                             reinterpret_cast<uintptr_t>(pointers) % POINTER != 0))) {
                 RIG_ERROR(DataTypeLogMessage, "An array of %lld references lies outside the loaded sections",
@@ -365,8 +412,8 @@ bool CheckMember(file_checker& checker, const data_type_definition& member, uint
             }
             for (int64_t i = 0; i < count; ++i) {
                 void* target = Load<void*>(pointers + i * POINTER);
-                if (member.ReferenceType ? !CheckTarget(checker, member.ReferenceType, target, target ? 1 : 0, "A reference")
-                                         : !CheckPointer(checker, target, "An untyped reference")) {
+                if (slot.ReferenceType ? !CheckTarget(checker, slot.ReferenceType, target, target ? 1 : 0, "A reference")
+                                       : !CheckPointer(checker, target, "An untyped reference")) {
                     return false;
                 }
             }
@@ -374,7 +421,7 @@ bool CheckMember(file_checker& checker, const data_type_definition& member, uint
         }
         case VariantReferenceMember:
             for (int32_t i = 0; i < width; ++i) {
-                const uint8_t* pair = slot + i * 2 * POINTER;
+                const uint8_t* pair = at + i * 2 * POINTER;
                 const data_type_definition* type = Load<const data_type_definition*>(pair);
                 void* object = Load<void*>(pair + POINTER);
                 if (!CheckTypePointer(checker, type) || !CheckTarget(checker, type, object, object ? 1 : 0, "A variant")) {
@@ -383,27 +430,31 @@ bool CheckMember(file_checker& checker, const data_type_definition& member, uint
             }
             return true;
         case ReferenceToVariantArrayMember: {
-            const data_type_definition* type = Load<const data_type_definition*>(slot);
+            const data_type_definition* type = Load<const data_type_definition*>(at);
             return CheckTypePointer(checker, type) &&
-                   CheckTarget(checker, type, Load<void*>(slot + POINTER + 4),
-                               static_cast<int64_t>(Load<int32_t>(slot + POINTER)) * width, "A variant array");
+                   CheckTarget(checker, type, Load<void*>(at + POINTER + 4),
+                               static_cast<int64_t>(Load<int32_t>(at + POINTER)) * width, "A variant array");
         }
         default: return true;
     }
 }
 
-bool CheckObject(file_checker& checker, const data_type_definition* type, const checked_type* info, uint8_t* object) {
-    if (!info->HasPointerSlots) {
-        return true;
-    }
-    uint8_t* slot = object;
-    for (const data_type_definition* member = type; member->Type != EndMember; ++member) {
-        if (!CheckMember(checker, *member, slot)) {
+bool CheckObject(file_checker& checker, const checked_type* info, uint8_t* object) {
+    for (int32_t i = 0; i < info->SlotCount; ++i) {
+        const checked_slot& slot = info->Slots[i];
+        uint8_t* at = object + slot.Offset;
+        // The common cases first: a null slot, and a text in the section the last lookup found.
+        if (slot.Width == 1 && (slot.Kind == StringMember || slot.Kind == ReferenceMember)) {
+            const uintptr_t pointer = Load<uintptr_t>(at);
+            const section_range* last = checker.LastRange;
+            if (pointer == 0 || (slot.Kind == StringMember && last && last->TerminatorFound && pointer >= last->Begin &&
+                                 pointer <= last->LastTerminator)) {
+                continue;
+            }
+        }
+        if (!CheckSlot(checker, slot, at)) {
             return false;
         }
-        slot += member->Type == InlineMember
-                    ? (member->ReferenceType ? Checked(checker, member->ReferenceType)->Size : 0)
-                    : static_cast<int64_t>(MemberTypeInfo[member->Type].UnitSize64) * GetMemberArrayWidth(*member);
     }
     return !info->IsCurve2 || CheckCurve(checker, object);
 }
@@ -444,7 +495,7 @@ bool BeginFileCheck(const file& file, file_checker& checker) {
             checker.Ranges[at] = checker.Ranges[at - 1];
             --at;
         }
-        checker.Ranges[at] = {begin, begin + table[i].ExpandedDataSize, i};
+        checker.Ranges[at] = {begin, begin + table[i].ExpandedDataSize, 0, i, false};
     }
     return true;
 }
@@ -490,7 +541,7 @@ bool CheckFileObjects(file_checker& checker, const data_type_definition* type, v
     while (checker.PendingObjectCount > 0) {
         const pending_object next = checker.PendingObjects[--checker.PendingObjectCount];
         for (int32_t i = 0; i < next.Count; ++i) {
-            if (!CheckObject(checker, next.Type, next.Info, next.Address + static_cast<int64_t>(i) * next.Info->Size)) {
+            if (!CheckObject(checker, next.Info, next.Address + static_cast<int64_t>(i) * next.Info->Size)) {
                 return false;
             }
         }

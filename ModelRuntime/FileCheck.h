@@ -20,13 +20,23 @@ namespace rig {
 
 struct file;
 
+// Where an object of a type has something to check, inline members flattened.
+constexpr int32_t CURVE_SLOT = -1;
+struct checked_slot {
+    int32_t Offset;
+    int32_t Kind;  // a pointer member kind, or CURVE_SLOT: an inline curve's Format byte
+    int32_t Width;
+    const data_type_definition* ReferenceType;
+};
+
 struct checked_type {
-    int32_t Size;          // GetTotalObjectSize, known to fit 32 bits
-    int32_t Alignment;     // where its objects may start (read in place as packed records)
-    bool HasPointerSlots;  // any pointer slot, typed or not, inline members included
-    bool IsCurve2;         // laid out as Curve2Type: a single variant
-    int8_t CurveFormat;    // as a curve's data type: its format, or -1
+    int32_t Size;       // GetTotalObjectSize, known to fit 32 bits
+    int32_t Alignment;  // where its objects may start (read in place as packed records)
+    bool IsCurve2;      // laid out as Curve2Type: a single variant
     bool CurveFormatKnown;
+    int8_t CurveFormat;  // as a curve's data type: its format, or -1
+    int32_t SlotCount;
+    checked_slot* Slots;  // in the same block, after the record
 };
 
 struct checked_object_key {
@@ -42,7 +52,9 @@ struct checked_object_less {
 struct section_range {
     uintptr_t Begin;
     uintptr_t End;
+    uintptr_t LastTerminator;  // the last zero byte, found on the first text: one that starts at or before it ends inside
     int32_t SectionIndex;
+    bool TerminatorFound;
 };
 
 struct pending_object {
@@ -54,8 +66,9 @@ struct pending_object {
 
 struct file_checker {
     const file* File;
-    section_range* Ranges;  // loaded sections, ascending
+    section_range* Ranges;  // loaded sections, ascending; the records themselves never change
     int32_t RangeCount;
+    mutable const section_range* LastRange;  // where the last lookup landed
     typedef balanced_tree<const void*, checked_type*, std::less<const void*>> type_tree;
     type_tree Types;
     balanced_tree<checked_object_key, int32_t, checked_object_less> Objects;
