@@ -18,6 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "Console/Host/HostMemory.h"
+#include "Console/Host/KPADHost.h"
+#include "Console/Host/WPADHost.h"
 #include "Console/KPAD.h"
 #include "Console/OS.h"
 
@@ -59,7 +62,7 @@ const ButtonName BUTTON_NAMES[] = {
     {"Z", KPAD_BUTTON_Z},
 };
 
-std::vector<ScriptEvent> events;
+HostVector<ScriptEvent> events;
 size_t nextEvent = 0;
 OSTime scriptStart = 0;
 
@@ -238,7 +241,7 @@ bool HostLoadControllerScriptText(const std::string& text, std::string& error) {
     }
     std::stable_sort(parsed.begin(), parsed.end(),
                      [](const ScriptEvent& a, const ScriptEvent& b) { return a.time < b.time; });
-    events = std::move(parsed);
+    events.assign(parsed.begin(), parsed.end());
     nextEvent = 0;
     scriptStart = OSGetTime();
     return true;

@@ -1,6 +1,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "Console/Host/KPADHost.h"
+#include "Console/Host/WPADHost.h"
 #include "Console/KPAD.h"
 #include "Console/OS.h"
 
@@ -177,7 +179,7 @@ s32 KPADRead(s32 channel, KPADStatus* samples, u32 length) {
     sample.dpdValid = pointerOn ? 1 : 0;
     sample.pos = pointerOn ? KPADVec2{remote.pointerX, remote.pointerY} : KPADVec2{0.0f, 0.0f};
     sample.devType = static_cast<u8>(remote.deviceType);
-    sample.wpadErr = 0;
+    sample.wpadErr = remote.sampleError;
     if (remote.deviceType == WPAD_DEV_NUNCHUK) {
         sample.dataFormat = WPAD_FMT_NUNCHUK_BTN_ACC_DPD;
         sample.nunchuk.stick = {remote.stickX, remote.stickY};

@@ -11,12 +11,14 @@
 #include <system_error>
 #include <vector>
 
-#include "Console/Host.h"
+#include "Console/Host/DVDHost.h"
+#include "Console/Host/Host.h"
+#include "Console/Host/HostMemory.h"
 #include "Console/OS.h"
 
 struct HostDiscFile {
     std::FILE* stream = nullptr;
-    std::string hostPath;
+    HostString hostPath;
 };
 
 namespace {
@@ -38,8 +40,8 @@ struct ScriptStep {
 
 // The sound library's threads poll the drive too.
 std::recursive_mutex driveMutex;
-std::vector<ReadRequest> requests;
-std::deque<ScriptStep> script;
+HostVector<ReadRequest> requests;
+HostDeque<ScriptStep> script;
 int readLatency = 1;
 int transferCount = 0;
 u64 bytesTransferred = 0;
@@ -48,7 +50,7 @@ int pollCount = 0;
 bool autoFatalMessaging = true;
 bool failNextClose = false;
 // The disc's file table: entry numbers handed out in order of first lookup.
-std::map<std::string, s32> entryNumbers;
+HostMap<HostString, s32> entryNumbers;
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -146,7 +148,8 @@ bool ResolvePath(const char* path, std::string& hostPath, std::string& key) {
     return true;
 }
 
-s32 EntryNumberFor(const std::string& key) {
+s32 EntryNumberFor(const std::string& path) {
+    const HostString key(path.begin(), path.end());
     auto it = entryNumbers.find(key);
     if (it != entryNumbers.end()) {
         return it->second;
@@ -250,9 +253,9 @@ BOOL DVDOpen(const char* fileName, DVDFileInfo* fileInfo) {
     if (!stream) {
         return FALSE;
     }
-    HostDiscFile* host = new HostDiscFile;
+    HostDiscFile* host = HostNew<HostDiscFile>();
     host->stream = stream;
-    host->hostPath = hostPath;
+    host->hostPath.assign(hostPath.begin(), hostPath.end());
     fileInfo->cb.state = DVD_STATE_END;
     fileInfo->startAddr = static_cast<u32>(EntryNumberFor(key));
     fileInfo->length = static_cast<u32>(size);
@@ -269,7 +272,7 @@ BOOL DVDClose(DVDFileInfo* fileInfo) {
     std::lock_guard<std::recursive_mutex> lock(driveMutex);
     DropRequests(fileInfo);
     std::fclose(fileInfo->host->stream);
-    delete fileInfo->host;
+    HostDelete(fileInfo->host);
     fileInfo->host = nullptr;
     fileInfo->cb.state = DVD_STATE_END;
     --openFileCount;

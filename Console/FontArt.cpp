@@ -26,10 +26,18 @@ struct Glyph {
 Glyph Parse(const Art& art) {
     Glyph glyph;
     glyph.top = art.top;
+    glyph.rows = FontArtRows(art.rows);
+    return glyph;
+}
+
+}  // namespace
+
+std::vector<std::string> FontArtRows(const char* art) {
+    std::vector<std::string> rows;
     std::string row;
-    for (const char* p = art.rows;; ++p) {
+    for (const char* p = art;; ++p) {
         if (*p == '|' || *p == '\0') {
-            glyph.rows.push_back(row);
+            rows.push_back(row);
             row.clear();
             if (*p == '\0') {
                 break;
@@ -38,8 +46,10 @@ Glyph Parse(const Art& art) {
             row.push_back(*p);
         }
     }
-    return glyph;
+    return rows;
 }
+
+namespace {
 
 const std::map<int, Art>& BaseArt() {
     static const std::map<int, Art> art = {

@@ -18,6 +18,9 @@ constexpr int FONT_ART_ROWS = 13;
 // The last row above the baseline.
 constexpr int FONT_ART_BASELINE_ROW = 10;
 
+// Glyph art written as rows of "." and "#" separated by "|", taken apart.
+std::vector<std::string> FontArtRows(const char* art);
+
 // The glyph of a character (Latin-1 codes, 0x9C for the "oe" ligature) as
 // FONT_ART_ROWS rows of "." and "#", all of the glyph's width; false when the
 // art has no such glyph.

@@ -4,8 +4,8 @@
 #include <array>
 #include <bit>
 #include <cstring>
-#include <map>
 
+#include "Console/Host/GXHost.h"
 #include "Console/OS.h"
 #include "Console/VI.h"
 
@@ -17,7 +17,6 @@ struct PendingToken {
 };
 
 struct GXState {
-    std::deque<HostGXRecord> log;
     u32 frame = 0;
     std::array<int, HOST_GX_CALL_COUNT> frameCounts{};
     std::array<u64, HOST_GX_CALL_COUNT> totalCounts{};
@@ -25,24 +24,27 @@ struct GXState {
     GXTlutRegionCallback tlutRegionCallback = nullptr;
     std::array<GXTexObj, GX_MAX_TEXMAP> loadedTextures{};
     std::array<bool, GX_MAX_TEXMAP> textureLoaded{};
-    std::map<u32, std::vector<u16>> tlutMemory;
+    HostMap<u32, HostVector<u16>> tlutMemory;
 
     u16 drawSync = 0;
-    std::deque<PendingToken> pendingTokens;
+    HostDeque<PendingToken> pendingTokens;
     OSTime drawSyncLag = 0;
 
     HostGXState registers;
     GXBreakPtCallback breakPtCallback = nullptr;
     u32 pixMetric[6] = {};
 
-    std::deque<HostGXDraw> draws;
     bool inBegin = false;
     HostGXDraw openDraw;
     u32 openDrawBytes = 0;  // bytes the open draw's vertices take
-    std::deque<HostGXCopy> copies;
+    size_t keptDrawBytes = 0;  // vertex bytes of the draws kept
 };
 
 GXState state;
+// Kept apart from the state: a reset empties them but keeps their storage.
+HostGXLog commandLog(HOST_GX_LOG_LIMIT);
+HostGXDraws keptDraws(HOST_GX_DRAW_LIMIT);
+HostGXCopies keptCopies(HOST_GX_COPY_LIMIT);
 
 const char* const CALL_NAMES[HOST_GX_CALL_COUNT] = {
 #define HOST_GX_NAME(name) #name,
@@ -52,25 +54,38 @@ const char* const CALL_NAMES[HOST_GX_CALL_COUNT] = {
 
 u64 Arg(s64 value) { return static_cast<u64>(value); }
 
-void LogCall(HostGXCall call, std::vector<u64>&& args) {
-    if (state.log.size() >= HOST_GX_LOG_LIMIT) {
-        state.log.pop_front();
-    }
+void LogCall(HostGXCall call, const u64* args, size_t count) {
+    count = std::min(count, HOST_GX_MAX_ARGS);
     GXFifoObj& fifo = state.registers.fifo;
     if (fifo.size > 0) {
         // Each command takes its opcode word and one word per argument.
-        fifo.writeOffset = static_cast<u32>((fifo.writeOffset + 4 * (1 + args.size())) % fifo.size);
+        fifo.writeOffset = static_cast<u32>((fifo.writeOffset + 4 * (1 + count)) % fifo.size);
     }
-    state.log.push_back(HostGXRecord{call, state.frame, std::move(args)});
+    HostGXRecord& record = commandLog.Recycle();
+    record.call = call;
+    record.frame = state.frame;
+    record.argCount = static_cast<u32>(count);
+    // Element by element: an empty list may have no storage at all.
+    for (size_t i = 0; i < count; ++i) {
+        record.args[i] = args[i];
+    }
     ++state.frameCounts[call];
     ++state.totalCounts[call];
 }
 
-void AppendMatrix(std::vector<u64>& args, const f32* values, int count) {
-    for (int i = 0; i < count; ++i) {
-        args.push_back(HostGXFloatArg(values[i]));
+// A call's leading arguments followed by the values of a matrix.
+struct MatrixArgs {
+    MatrixArgs(std::initializer_list<u64> leading, const f32* values, int count) {
+        for (u64 value : leading) {
+            args[size++] = value;
+        }
+        for (int i = 0; i < count && size < HOST_GX_MAX_ARGS; ++i) {
+            args[size++] = HostGXFloatArg(values[i]);
+        }
     }
-}
+    u64 args[HOST_GX_MAX_ARGS] = {};
+    size_t size = 0;
+};
 
 u64 ColorArg(GXColor color) {
     return static_cast<u64>(color.r) << 24 | static_cast<u64>(color.g) << 16 | static_cast<u64>(color.b) << 8 |
@@ -155,7 +170,7 @@ u32 AttributeBytes(GXAttr attribute, GXAttrType type, u8 format) {
 }
 
 // The declared attributes in the processor's order, and the bytes of one vertex.
-u32 DeclaredAttributes(u8 format, std::vector<std::pair<GXAttr, GXAttrType>>& attributes) {
+u32 DeclaredAttributes(u8 format, HostVector<std::pair<GXAttr, GXAttrType>>& attributes) {
     attributes.clear();
     u32 bytes = 0;
     for (u32 attribute = 0; attribute < GX_VA_MAX_ATTR; ++attribute) {
@@ -179,11 +194,20 @@ bool IsPrimitive(u8 opcode) {
     }
 }
 
+void DropOldestDraw() {
+    state.keptDrawBytes -= keptDraws.front().data.size();
+    keptDraws.pop_front();
+}
+
 void KeepDraw(HostGXDraw&& draw) {
-    if (state.draws.size() >= HOST_GX_DRAW_LIMIT) {
-        state.draws.pop_front();
+    if (keptDraws.size() == keptDraws.capacity()) {
+        DropOldestDraw();
     }
-    state.draws.push_back(std::move(draw));
+    while (!keptDraws.empty() && state.keptDrawBytes + draw.data.size() > HOST_GX_DRAW_BYTES_LIMIT) {
+        DropOldestDraw();
+    }
+    state.keptDrawBytes += draw.data.size();
+    keptDraws.push_back(std::move(draw));
 }
 
 void AppendVertexBytes(const char* call, u32 value, int bytes) {
@@ -221,10 +245,7 @@ void KeepCopy(bool toTexture, void* destination, GXBool clear) {
     copy.clearColor = r.clearColor;
     copy.clearDepth = r.clearDepth;
     copy.frame = state.frame;
-    if (state.copies.size() >= HOST_GX_COPY_LIMIT) {
-        state.copies.pop_front();
-    }
-    state.copies.push_back(copy);
+    keptCopies.Recycle() = copy;
 }
 
 // Index of a matrix id in a matrix memory of `count` slots starting at
@@ -329,7 +350,7 @@ u64 HostGXFloatArg(f32 value) {
 
 u64 HostGXPointerArg(const void* pointer) { return static_cast<u64>(reinterpret_cast<uintptr_t>(pointer)); }
 
-void HostGXLogCall(HostGXCall call, std::initializer_list<u64> args) { LogCall(call, std::vector<u64>(args)); }
+void HostGXLogCall(HostGXCall call, std::initializer_list<u64> args) { LogCall(call, args.begin(), args.size()); }
 
 // ---- Texture objects -------------------------------------------------------
 
@@ -416,10 +437,12 @@ u32 GXGetTexBufferSize(u16 width, u16 height, u32 format, GXBool mipmap, u8 maxL
     const u32 levels = mipmap ? std::max<u32>(maxLod, 1) : 1;
     u32 w = width;
     u32 h = height;
-    u32 size = 0;
+    // The largest textures pass 32 bits: summed wide, and a size that does not
+    // fit is answered as the largest there is rather than wrapped to a small one.
+    u64 size = 0;
     for (u32 level = 0; level < levels; ++level) {
-        const u32 tilesX = (w + (1u << shiftX) - 1) >> shiftX;
-        const u32 tilesY = (h + (1u << shiftY) - 1) >> shiftY;
+        const u64 tilesX = (w + (1u << shiftX) - 1) >> shiftX;
+        const u64 tilesY = (h + (1u << shiftY) - 1) >> shiftY;
         size += tilesX * tilesY * tileBytes;
         if (w <= 1 && h <= 1) {
             break;
@@ -427,7 +450,7 @@ u32 GXGetTexBufferSize(u16 width, u16 height, u32 format, GXBool mipmap, u8 maxL
         w = std::max<u32>(w >> 1, 1);
         h = std::max<u32>(h >> 1, 1);
     }
-    return size;
+    return static_cast<u32>(std::min<u64>(size, 0xFFFFFFFFu));
 }
 
 // ---- TLUTs -----------------------------------------------------------------
@@ -683,9 +706,8 @@ void GXCallDisplayList(const void* list, u32 bytes) {
 // ---- Transforms ------------------------------------------------------------
 
 void GXLoadPosMtxImm(const GXMtx34 matrix, u32 id) {
-    std::vector<u64> args = {id};
-    AppendMatrix(args, &matrix[0][0], 12);
-    LogCall(HOST_GX_GXLoadPosMtxImm, std::move(args));
+    const MatrixArgs args({id}, &matrix[0][0], 12);
+    LogCall(HOST_GX_GXLoadPosMtxImm, args.args, args.size);
     const int slot = MatrixSlot(id, GX_PNMTX0, POSITION_SLOTS);
     if (slot < 0) {
         OSReport("GX: %u is not a position matrix\n", id);
@@ -695,9 +717,8 @@ void GXLoadPosMtxImm(const GXMtx34 matrix, u32 id) {
 }
 
 void GXLoadNrmMtxImm(const GXMtx34 matrix, u32 id) {
-    std::vector<u64> args = {id};
-    AppendMatrix(args, &matrix[0][0], 12);
-    LogCall(HOST_GX_GXLoadNrmMtxImm, std::move(args));
+    const MatrixArgs args({id}, &matrix[0][0], 12);
+    LogCall(HOST_GX_GXLoadNrmMtxImm, args.args, args.size);
     const int slot = MatrixSlot(id, GX_PNMTX0, POSITION_SLOTS);
     if (slot < 0) {
         OSReport("GX: %u is not a normal matrix\n", id);
@@ -712,18 +733,16 @@ void GXSetCurrentMtx(u32 id) {
 }
 
 void GXSetProjection(const GXMtx44 matrix, GXProjectionType type) {
-    std::vector<u64> args = {Arg(type)};
-    AppendMatrix(args, &matrix[0][0], 16);
-    LogCall(HOST_GX_GXSetProjection, std::move(args));
+    const MatrixArgs args({Arg(type)}, &matrix[0][0], 16);
+    LogCall(HOST_GX_GXSetProjection, args.args, args.size);
     std::memcpy(state.registers.projection, matrix, sizeof(GXMtx44));
     state.registers.projectionType = type;
 }
 
 void GXLoadTexMtxImm(const f32 matrix[][4], u32 id, GXTexMtxType type) {
     const int rows = type == GX_MTX2x4 ? 2 : 3;
-    std::vector<u64> args = {id, Arg(type)};
-    AppendMatrix(args, &matrix[0][0], rows * 4);
-    LogCall(HOST_GX_GXLoadTexMtxImm, std::move(args));
+    const MatrixArgs args({id, Arg(type)}, &matrix[0][0], rows * 4);
+    LogCall(HOST_GX_GXLoadTexMtxImm, args.args, args.size);
     const int slot = MatrixSlot(id, GX_TEXMTX0, TEXTURE_SLOTS);
     if (slot < 0) {
         OSReport("GX: %u is not a texture matrix\n", id);
@@ -1101,13 +1120,13 @@ const char* HostGXCallName(HostGXCall call) {
     return call >= 0 && call < HOST_GX_CALL_COUNT ? CALL_NAMES[call] : "unknown";
 }
 
-const std::deque<HostGXRecord>& HostGXGetLog() { return state.log; }
+const HostGXLog& HostGXGetLog() { return commandLog; }
 
-void HostGXClearLog() { state.log.clear(); }
+void HostGXClearLog() { commandLog.clear(); }
 
 std::vector<HostGXRecord> HostGXFind(HostGXCall call) {
     std::vector<HostGXRecord> found;
-    for (const HostGXRecord& record : state.log) {
+    for (const HostGXRecord& record : commandLog) {
         if (record.call == call) {
             found.push_back(record);
         }
@@ -1128,9 +1147,12 @@ u64 HostGXTotalCount(HostGXCall call) { return state.totalCounts[call]; }
 
 const HostGXState& HostGXGetState() { return state.registers; }
 
-const std::deque<HostGXDraw>& HostGXGetDraws() { return state.draws; }
+const HostGXDraws& HostGXGetDraws() { return keptDraws; }
 
-void HostGXClearDraws() { state.draws.clear(); }
+void HostGXClearDraws() {
+    keptDraws.clear();
+    state.keptDrawBytes = 0;
+}
 
 std::vector<std::vector<u32>> HostGXDecodeDraw(const HostGXDraw& draw) {
     std::vector<u32> sizes;
@@ -1161,9 +1183,9 @@ std::vector<std::vector<u32>> HostGXDecodeDraw(const HostGXDraw& draw) {
     return vertices;
 }
 
-const std::deque<HostGXCopy>& HostGXGetCopies() { return state.copies; }
+const HostGXCopies& HostGXGetCopies() { return keptCopies; }
 
-void HostGXClearCopies() { state.copies.clear(); }
+void HostGXClearCopies() { keptCopies.clear(); }
 
 const GXTexObj* HostGXGetLoadedTexObj(GXTexMapID map) {
     if (map < GX_TEXMAP0 || map >= GX_MAX_TEXMAP || !state.textureLoaded[map]) {
@@ -1172,7 +1194,7 @@ const GXTexObj* HostGXGetLoadedTexObj(GXTexMapID map) {
     return &state.loadedTextures[map];
 }
 
-const std::vector<u16>* HostGXGetTlutMemory(u32 tmemAddr) {
+const HostVector<u16>* HostGXGetTlutMemory(u32 tmemAddr) {
     const auto found = state.tlutMemory.find(tmemAddr);
     return found == state.tlutMemory.end() ? nullptr : &found->second;
 }
@@ -1186,4 +1208,9 @@ void HostGXSetPixMetric(u32 topIn, u32 topOut, u32 bottomIn, u32 bottomOut, u32 
     std::copy(values, values + 6, state.pixMetric);
 }
 
-void HostResetGX() { state = GXState(); }
+void HostResetGX() {
+    state = GXState();
+    commandLog.clear();
+    keptDraws.clear();
+    keptCopies.clear();
+}

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "Console/GX.h"
+#include "Console/Host/HBMHost.h"
 #include "Console/OS.h"
 
 namespace {
@@ -17,8 +18,8 @@ constexpr size_t UNBOUNDED = std::numeric_limits<size_t>::max();
 const char* const REGION_COLUMNS[] = {"English", "German", "French", "Spanish", "Italian", "Dutch"};
 
 struct SoundEntry {
-    std::string event;
-    std::string name;
+    HostString event;
+    HostString name;
 };
 
 struct MenuState {
@@ -26,7 +27,7 @@ struct MenuState {
     HBMDataInfo info = {};
     bool adjustFlag = false;
     bool layoutValid = false;
-    std::vector<HostHBMButton> buttons;
+    HostHBMButtons buttons;
     f32 fadeIn = 20.0f;
     f32 fadeOut = 20.0f;
     f32 blackout = 30.0f;
@@ -36,11 +37,11 @@ struct MenuState {
     int hostChoice = HBM_SELECT_NULL;
     HBMVec2 pointers[REMOTES] = {};
     bool pointerShown[REMOTES] = {};
-    std::vector<SoundEntry> sounds;
-    std::vector<SoundEntry> speakerSounds;
+    HostVector<SoundEntry> sounds;
+    HostVector<SoundEntry> speakerSounds;
     bool soundCreated = false;
     bool openSoundDue = false;  // the program sets the sounds up after HBMInit
-    std::vector<std::string> played;
+    HostRing<HostString> played{HOST_HBM_PLAYED_LIMIT};
     u32 soundUpdates = 0;
     int createCount = 0;
 };
@@ -129,15 +130,17 @@ bool ParseLayout(const HBMDataInfo& info) {
             return false;
         }
         const std::vector<std::string> fields = FindMessage(messages, message);
+        std::string label;
         if (fields.size() > static_cast<size_t>(column) && !fields[static_cast<size_t>(column)].empty()) {
-            button.label = fields[static_cast<size_t>(column)];
+            label = fields[static_cast<size_t>(column)];
         } else if (fields.size() > 1) {
             OSReport("HBM: message %s has no %s text\n", message.c_str(), REGION_COLUMNS[column - 1]);
-            button.label = fields[1];
+            label = fields[1];
         } else {
             OSReport("HBM: message %s is missing\n", message.c_str());
-            button.label = message;
+            label = message;
         }
+        button.label.assign(label.begin(), label.end());
         menu.buttons.push_back(button);
     }
     if (menu.buttons.empty()) {
@@ -173,7 +176,7 @@ void ParseConfig(const HBMDataInfo& info) {
     }
 }
 
-bool ParseSounds(const void* buffer, const char* magic, std::vector<SoundEntry>& out) {
+bool ParseSounds(const void* buffer, const char* magic, HostVector<SoundEntry>& out) {
     out.clear();
     const std::vector<std::string> lines = Lines(buffer, UNBOUNDED);
     if (lines.empty() || lines[0].rfind(magic, 0) != 0) {
@@ -184,9 +187,10 @@ bool ParseSounds(const void* buffer, const char* magic, std::vector<SoundEntry>&
             continue;
         }
         std::istringstream in(lines[i]);
-        SoundEntry entry;
-        if (in >> entry.event >> entry.name) {
-            out.push_back(entry);
+        std::string event;
+        std::string name;
+        if (in >> event >> name) {
+            out.push_back(SoundEntry{HostString(event.begin(), event.end()), HostString(name.begin(), name.end())});
         }
     }
     return true;
@@ -465,7 +469,7 @@ HostHBMPhase HostHBMGetPhase() { return menu.phase; }
 
 void HostHBMSelect(int button) { menu.hostChoice = button; }
 
-const std::vector<HostHBMButton>& HostHBMGetButtons() { return menu.buttons; }
+const HostHBMButtons& HostHBMGetButtons() { return menu.buttons; }
 
 int HostHBMGetHovered() { return menu.pointerShown[0] ? ButtonAt(menu.pointers[0]) : HBM_SELECT_NULL; }
 
@@ -473,7 +477,13 @@ const HBMDataInfo& HostHBMGetDataInfo() { return menu.info; }
 
 bool HostHBMGetAdjustFlag() { return menu.adjustFlag; }
 
-const std::vector<std::string>& HostHBMGetPlayedSounds() { return menu.played; }
+std::vector<std::string> HostHBMGetPlayedSounds() {
+    std::vector<std::string> names;
+    for (const HostString& name : menu.played) {
+        names.emplace_back(name.begin(), name.end());
+    }
+    return names;
+}
 
 u32 HostHBMGetSoundUpdates() { return menu.soundUpdates; }
 

@@ -24,9 +24,6 @@
 // -1 to 1 range lies at (px x 304, py x 228) in the layout's frame, in 4:3
 // and in 16:9 alike.
 
-#include <string>
-#include <vector>
-
 #include "Console/KPAD.h"
 #include "Console/Types.h"
 
@@ -107,37 +104,3 @@ void HBMStartBlackOut();
 void HBMDraw();
 void HBMDelete();
 void HBMDeleteSound();
-
-// ---- Host controls -------------------------------------------------------
-
-enum HostHBMPhase {
-    HOST_HBM_NONE = 0,   // not created
-    HOST_HBM_CREATED,
-    HOST_HBM_OPENING,
-    HOST_HBM_SHOWN,
-    HOST_HBM_CLOSING,
-    HOST_HBM_BLACKOUT,
-    HOST_HBM_FINISHED,
-};
-
-struct HostHBMButton {
-    int number;
-    f32 left, top, width, height;  // in the layout's frame
-    std::string label;             // in the region's language
-};
-
-HostHBMPhase HostHBMGetPhase();
-// The menu takes this button at its next calculation once it is shown.
-void HostHBMSelect(int button);
-const std::vector<HostHBMButton>& HostHBMGetButtons();
-// The button under the first remote's pointer, or -1.
-int HostHBMGetHovered();
-// The set-up record of the last HBMCreate, and the adjust flag.
-const HBMDataInfo& HostHBMGetDataInfo();
-bool HostHBMGetAdjustFlag();
-// The names of the sounds the menu started, oldest first; HBMUpdateSound calls.
-const std::vector<std::string>& HostHBMGetPlayedSounds();
-u32 HostHBMGetSoundUpdates();
-// Menus created since the reset.
-int HostHBMGetCreateCount();
-void HostResetHBM();

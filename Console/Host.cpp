@@ -1,19 +1,24 @@
-#include "Console/Host.h"
+#include "Console/Host/Host.h"
 
-#include "Console/DVD.h"
-#include "Console/GX.h"
-#include "Console/HBM.h"
-#include "Console/KPAD.h"
-#include "Console/NAND.h"
-#include "Console/OS.h"
-#include "Console/OSFont.h"
-#include "Console/VI.h"
+#include <cstdio>
+#include <cstdlib>
+
+#include "Console/Host/DVDHost.h"
+#include "Console/Host/GXHost.h"
+#include "Console/Host/HBMHost.h"
+#include "Console/Host/HostMemory.h"
+#include "Console/Host/KPADHost.h"
+#include "Console/Host/NANDHost.h"
+#include "Console/Host/OSFontHost.h"
+#include "Console/Host/OSHost.h"
+#include "Console/Host/VIHost.h"
+#include "Console/Host/WPADHost.h"
 
 namespace {
 
 HostConfig config;
 HostEnding ending = HOST_ENDING_NONE;
-std::string fatalText;
+HostString fatalText;
 
 }  // namespace
 
@@ -48,7 +53,7 @@ const char* HostGetEndingName(HostEnding value) {
     return "unknown";
 }
 
-const std::string& HostGetFatalText() { return fatalText; }
+std::string HostGetFatalText() { return std::string(fatalText.begin(), fatalText.end()); }
 
 void HostRecordEnding(HostEnding value) {
     // A fatal stop is final: nothing the program does afterwards replaces it.
@@ -60,4 +65,10 @@ void HostRecordEnding(HostEnding value) {
 void HostRecordFatal(const char* text) {
     fatalText = text;
     ending = HOST_ENDING_FATAL;
+}
+
+void HostOutOfMemory(size_t bytes) {
+    // The host itself has no memory left: no console call could report it.
+    std::fprintf(stderr, "zorvello: the host is out of memory (%zu bytes)\n", bytes);
+    std::abort();
 }

@@ -2,8 +2,6 @@
 // The remote controller stand-in, high level: buffered samples with buttons,
 // pointer, acceleration and the Nunchuk's stick.
 
-#include <string>
-
 #include "Console/WPAD.h"
 
 // Button masks as the samples carry them.
@@ -78,13 +76,3 @@ void KPADEnableStickCrossClamp();
 void KPADDisableStickCrossClamp();
 void KPADSetNunchukStickClamp(s8 minimum, s8 maximum);
 void KPADGetUnifiedWpadStatus(s32 channel, WPADUnifiedStatus* destination, u32 count);
-
-// ---- Host controls -------------------------------------------------------
-
-// Reads a controller script (format in the README); false with a message on a bad
-// file. Its times count from the clock at the moment it is loaded.
-bool HostLoadControllerScript(const std::string& path, std::string& error);
-bool HostLoadControllerScriptText(const std::string& text, std::string& error);
-// Applies the script's events that are due at the current clock.
-void HostRunControllerScript();
-void HostClearControllerScript();

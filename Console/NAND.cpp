@@ -6,10 +6,13 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
-#include "Console/Host.h"
+#include "Console/Host/Host.h"
+#include "Console/Host/HostMemory.h"
+#include "Console/Host/NANDHost.h"
 #include "Console/OS.h"
 
 namespace {
@@ -18,8 +21,8 @@ namespace fs = std::filesystem;
 
 struct OpenFile {
     std::FILE* stream = nullptr;
-    std::string key;
-    fs::path host;
+    HostString key;
+    HostString host;
     u8 access = 0;
     u32 position = 0;
     bool inHome = false;
@@ -55,13 +58,13 @@ struct Resolved {
 constexpr u8 DEFAULT_PERMISSION = NAND_PERM_OWNER_READ | NAND_PERM_OWNER_WRITE;
 
 // Handles are never reused, so a record that outlives a reset is refused.
-std::map<u32, OpenFile> openFiles;
+HostMap<u32, OpenFile> openFiles;
 u32 nextHandle = 1;
 // Permissions and attributes given at creation, by key; other entries are the title's with owner read and write.
-std::map<std::string, Metadata> metadata;
-std::vector<Injection> injections;
+HostMap<HostString, Metadata> metadata;
+HostVector<Injection> injections;
 int callCounts[HOST_NAND_CALL_COUNT] = {};
-std::string currentDir = HOST_NAND_HOME_DIR;
+HostString currentDir = HOST_NAND_HOME_DIR;
 u32 systemBlockLimit = HOST_NAND_SYSTEM_BLOCKS;
 u32 systemFileLimit = HOST_NAND_SYSTEM_FILES;
 u32 homeBlockLimit = HOST_NAND_HOME_BLOCKS;
@@ -272,8 +275,11 @@ const std::string& HomeKey() {
     return key;
 }
 
-bool IsUnder(const std::string& key, const std::string& folderKey) {
-    return key.size() > folderKey.size() && key.compare(0, folderKey.size(), folderKey) == 0 &&
+HostString ToHost(const std::string& text) { return HostString(text.begin(), text.end()); }
+
+template <class Key, class Folder>
+bool IsUnder(const Key& key, const Folder& folderKey) {
+    return key.size() > folderKey.size() && std::equal(folderKey.begin(), folderKey.end(), key.begin()) &&
            key[folderKey.size()] == '/';
 }
 
@@ -372,13 +378,15 @@ s32 CheckNewEntry(const std::string& key) {
 }
 
 Metadata MetadataOf(const std::string& key) {
-    auto it = metadata.find(key);
+    auto it = metadata.find(ToHost(key));
     return it != metadata.end() ? it->second : Metadata{DEFAULT_PERMISSION, 0};
 }
 
 // Moves the recorded metadata of an entry and everything below it to a new key.
-void RekeyMetadata(const std::string& from, const std::string& to) {
-    std::map<std::string, Metadata> moved;
+void RekeyMetadata(const std::string& fromKey, const std::string& toKey) {
+    const HostString from = ToHost(fromKey);
+    const HostString to = ToHost(toKey);
+    HostMap<HostString, Metadata> moved;
     for (auto it = metadata.begin(); it != metadata.end();) {
         if (it->first == from || IsUnder(it->first, from)) {
             moved[to + it->first.substr(from.size())] = it->second;
@@ -394,7 +402,7 @@ void RekeyMetadata(const std::string& from, const std::string& to) {
 
 bool HasOpenFileAt(const std::string& key) {
     for (const auto& [handle, file] : openFiles) {
-        if (file.key == key || IsUnder(file.key, key)) {
+        if (std::equal(file.key.begin(), file.key.end(), key.begin(), key.end()) || IsUnder(file.key, key)) {
             return true;
         }
     }
@@ -411,7 +419,7 @@ OpenFile* FindOpen(const NANDFileInfo* info) {
 
 u64 FileSize(const OpenFile& file) {
     std::error_code error;
-    const uintmax_t size = fs::file_size(file.host, error);
+    const uintmax_t size = fs::file_size(fs::path(file.host.c_str()), error);
     return error ? 0 : static_cast<u64>(size);
 }
 
@@ -434,6 +442,33 @@ s32 ResolveExisting(const char* path, Resolved& entry) {
         return entry.blocked ? NAND_RESULT_ACCESS : NAND_RESULT_NOEXISTS;
     }
     return NAND_RESULT_OK;
+}
+
+// The start every call on the memory shares: an injected result answers at
+// once, then missing arguments and a memory that cannot be used end the call.
+// True, with `result` set, when the call ends here.
+bool Begin(HostNANDCall call, bool argumentsValid, s32& result) {
+    if (Intercept(call, result)) {
+        return true;
+    }
+    if (!argumentsValid) {
+        result = NAND_RESULT_INVALID;
+        return true;
+    }
+    if (!Ready()) {
+        result = NAND_RESULT_FATAL_ERROR;
+        return true;
+    }
+    return false;
+}
+
+// The same for a call on an existing entry, which it resolves.
+bool BeginOnEntry(HostNANDCall call, bool argumentsValid, const char* path, Resolved& entry, s32& result) {
+    if (Begin(call, argumentsValid, result)) {
+        return true;
+    }
+    result = ResolveExisting(path, entry);
+    return result != NAND_RESULT_OK;
 }
 
 s32 CreateEntry(const char* path, u8 permission, u8 attribute, bool directory) {
@@ -467,11 +502,11 @@ s32 CreateEntry(const char* path, u8 permission, u8 attribute, bool directory) {
         }
         std::fclose(stream);
     }
-    metadata[entry.key] = {permission, attribute};
+    metadata[ToHost(entry.key)] = {permission, attribute};
     return NAND_RESULT_OK;
 }
 
-void CopyPath(char* out, const std::string& path) {
+void CopyPath(char* out, std::string_view path) {
     const size_t length = std::min(path.size(), static_cast<size_t>(NAND_MAX_PATH - 1));
     std::memcpy(out, path.data(), length);
     out[length] = '\0';
@@ -482,19 +517,10 @@ void CopyPath(char* out, const std::string& path) {
 // ---- Files -----------------------------------------------------------------
 
 s32 NANDOpen(const char* path, NANDFileInfo* info, u8 accessType) {
+    const bool valid = info && accessType >= NAND_ACCESS_READ && accessType <= NAND_ACCESS_RW;
     s32 result = NAND_RESULT_OK;
-    if (Intercept(HOST_NAND_OPEN, result)) {
-        return result;
-    }
-    if (!info || accessType < NAND_ACCESS_READ || accessType > NAND_ACCESS_RW) {
-        return NAND_RESULT_INVALID;
-    }
-    if (!Ready()) {
-        return NAND_RESULT_FATAL_ERROR;
-    }
     Resolved entry;
-    result = ResolveExisting(path, entry);
-    if (result != NAND_RESULT_OK) {
+    if (BeginOnEntry(HOST_NAND_OPEN, valid, path, entry, result)) {
         return result;
     }
     if (entry.isDir) {
@@ -515,8 +541,8 @@ s32 NANDOpen(const char* path, NANDFileInfo* info, u8 accessType) {
     }
     OpenFile file;
     file.stream = stream;
-    file.key = entry.key;
-    file.host = entry.host;
+    file.key = ToHost(entry.key);
+    file.host = ToHost(entry.host.string());
     file.access = accessType;
     file.inHome = InHome(entry.key);
     const u32 handle = nextHandle++;
@@ -671,37 +697,24 @@ s32 NANDGetLength(NANDFileInfo* info, u32* length) {
 
 s32 NANDCreate(const char* path, u8 permission, u8 attribute) {
     s32 result = NAND_RESULT_OK;
-    if (Intercept(HOST_NAND_CREATE, result)) {
+    if (Begin(HOST_NAND_CREATE, true, result)) {
         return result;
-    }
-    if (!Ready()) {
-        return NAND_RESULT_FATAL_ERROR;
     }
     return CreateEntry(path, permission, attribute, false);
 }
 
 s32 NANDCreateDir(const char* path, u8 permission, u8 attribute) {
     s32 result = NAND_RESULT_OK;
-    if (Intercept(HOST_NAND_CREATE_DIR, result)) {
+    if (Begin(HOST_NAND_CREATE_DIR, true, result)) {
         return result;
-    }
-    if (!Ready()) {
-        return NAND_RESULT_FATAL_ERROR;
     }
     return CreateEntry(path, permission, attribute, true);
 }
 
 s32 NANDDelete(const char* path) {
     s32 result = NAND_RESULT_OK;
-    if (Intercept(HOST_NAND_DELETE, result)) {
-        return result;
-    }
-    if (!Ready()) {
-        return NAND_RESULT_FATAL_ERROR;
-    }
     Resolved entry;
-    result = ResolveExisting(path, entry);
-    if (result != NAND_RESULT_OK) {
+    if (BeginOnEntry(HOST_NAND_DELETE, true, path, entry, result)) {
         return result;
     }
     if (IsProtected(entry.key)) {
@@ -723,11 +736,8 @@ s32 NANDDelete(const char* path) {
 
 s32 NANDMove(const char* from, const char* to) {
     s32 result = NAND_RESULT_OK;
-    if (Intercept(HOST_NAND_MOVE, result)) {
+    if (Begin(HOST_NAND_MOVE, true, result)) {
         return result;
-    }
-    if (!Ready()) {
-        return NAND_RESULT_FATAL_ERROR;
     }
     Resolved source;
     Resolved target;
@@ -778,18 +788,8 @@ s32 NANDMove(const char* from, const char* to) {
 
 s32 NANDGetStatus(const char* path, NANDStatus* status) {
     s32 result = NAND_RESULT_OK;
-    if (Intercept(HOST_NAND_GET_STATUS, result)) {
-        return result;
-    }
-    if (!status) {
-        return NAND_RESULT_INVALID;
-    }
-    if (!Ready()) {
-        return NAND_RESULT_FATAL_ERROR;
-    }
     Resolved entry;
-    result = ResolveExisting(path, entry);
-    if (result != NAND_RESULT_OK) {
+    if (BeginOnEntry(HOST_NAND_GET_STATUS, status != nullptr, path, entry, result)) {
         return result;
     }
     const Metadata meta = MetadataOf(entry.key);
@@ -802,18 +802,8 @@ s32 NANDGetStatus(const char* path, NANDStatus* status) {
 
 s32 NANDGetType(const char* path, u8* type) {
     s32 result = NAND_RESULT_OK;
-    if (Intercept(HOST_NAND_GET_TYPE, result)) {
-        return result;
-    }
-    if (!type) {
-        return NAND_RESULT_INVALID;
-    }
-    if (!Ready()) {
-        return NAND_RESULT_FATAL_ERROR;
-    }
     Resolved entry;
-    result = ResolveExisting(path, entry);
-    if (result != NAND_RESULT_OK) {
+    if (BeginOnEntry(HOST_NAND_GET_TYPE, type != nullptr, path, entry, result)) {
         return result;
     }
     *type = entry.isDir ? NAND_TYPE_DIR : NAND_TYPE_FILE;
@@ -822,18 +812,8 @@ s32 NANDGetType(const char* path, u8* type) {
 
 s32 NANDReadDir(const char* path, char* nameList, u32* count) {
     s32 result = NAND_RESULT_OK;
-    if (Intercept(HOST_NAND_READ_DIR, result)) {
-        return result;
-    }
-    if (!count) {
-        return NAND_RESULT_INVALID;
-    }
-    if (!Ready()) {
-        return NAND_RESULT_FATAL_ERROR;
-    }
     Resolved entry;
-    result = ResolveExisting(path, entry);
-    if (result != NAND_RESULT_OK) {
+    if (BeginOnEntry(HOST_NAND_READ_DIR, count != nullptr, path, entry, result)) {
         return result;
     }
     if (!entry.isDir) {
@@ -874,14 +854,8 @@ s32 NANDReadDir(const char* path, char* nameList, u32* count) {
 
 s32 NANDFreeBlocks(u32* blocks, u32* files) {
     s32 result = NAND_RESULT_OK;
-    if (Intercept(HOST_NAND_FREE_BLOCKS, result)) {
+    if (Begin(HOST_NAND_FREE_BLOCKS, blocks && files, result)) {
         return result;
-    }
-    if (!blocks || !files) {
-        return NAND_RESULT_INVALID;
-    }
-    if (!Ready()) {
-        return NAND_RESULT_FATAL_ERROR;
     }
     const Usage system = SystemUsage();
     const Usage home = HomeUsage();
@@ -894,14 +868,8 @@ s32 NANDFreeBlocks(u32* blocks, u32* files) {
 
 s32 NANDCheck(u32 blocks, u32 files, u32* answer) {
     s32 result = NAND_RESULT_OK;
-    if (Intercept(HOST_NAND_CHECK, result)) {
+    if (Begin(HOST_NAND_CHECK, answer != nullptr, result)) {
         return result;
-    }
-    if (!answer) {
-        return NAND_RESULT_INVALID;
-    }
-    if (!Ready()) {
-        return NAND_RESULT_FATAL_ERROR;
     }
     const Usage system = SystemUsage();
     const Usage home = HomeUsage();
@@ -926,14 +894,8 @@ s32 NANDCheck(u32 blocks, u32 files, u32* answer) {
 
 s32 NANDGetHomeDir(char* path) {
     s32 result = NAND_RESULT_OK;
-    if (Intercept(HOST_NAND_GET_HOME_DIR, result)) {
+    if (Begin(HOST_NAND_GET_HOME_DIR, path != nullptr, result)) {
         return result;
-    }
-    if (!path) {
-        return NAND_RESULT_INVALID;
-    }
-    if (!Ready()) {
-        return NAND_RESULT_FATAL_ERROR;
     }
     CopyPath(path, HOST_NAND_HOME_DIR);
     return NAND_RESULT_OK;
@@ -953,15 +915,8 @@ s32 NANDGetCurrentDir(char* path) {
 
 s32 NANDChangeDir(const char* path) {
     s32 result = NAND_RESULT_OK;
-    if (Intercept(HOST_NAND_CHANGE_DIR, result)) {
-        return result;
-    }
-    if (!Ready()) {
-        return NAND_RESULT_FATAL_ERROR;
-    }
     Resolved entry;
-    result = ResolveExisting(path, entry);
-    if (result != NAND_RESULT_OK) {
+    if (BeginOnEntry(HOST_NAND_CHANGE_DIR, true, path, entry, result)) {
         return result;
     }
     if (!entry.isDir) {

@@ -4,14 +4,15 @@
 #include <atomic>
 #include <cstring>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
-#include <thread>
 #include <unordered_map>
 
-#include "Console/Host.h"
+#include <sys/mman.h>
+
+#include "Console/Host/Host.h"
+#include "Console/Host/HostMemory.h"
 #include "Console/Host/OSHost.h"
 
 namespace {
@@ -44,12 +45,45 @@ OSResetCallback resetCallback = nullptr;
 OSPowerCallback powerCallback = nullptr;
 OSErrorHandler errorHandlers[OS_ERROR_MAX] = {};
 
-alignas(32) unsigned char mem1Arena[OS_MEM1_ARENA_SIZE];
-alignas(32) unsigned char mem2Arena[OS_MEM2_ARENA_SIZE];
-void* mem1Lo = mem1Arena;
-void* mem1Hi = mem1Arena + OS_MEM1_ARENA_SIZE;
-void* mem2Lo = mem2Arena;
-void* mem2Hi = mem2Arena + OS_MEM2_ARENA_SIZE;
+// The arenas are mapped on first use at fixed host addresses where the host
+// allows it, so the addresses the program prints (heaps, blocks) are the same
+// in every run and two runs of one script give the same log. Pages are backed
+// only once written.
+struct Arenas {
+    void* mem1Lo;
+    void* mem1Hi;
+    void* mem2Lo;
+    void* mem2Hi;
+};
+
+constexpr uintptr_t MEM1_HOST_ADDRESS = 0x300000000000u;
+constexpr uintptr_t MEM2_HOST_ADDRESS = 0x300010000000u;
+
+unsigned char* MapArena(uintptr_t address, size_t size, const char* name) {
+    void* wanted = reinterpret_cast<void*>(address);
+    void* block = mmap(wanted, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE |
+                       MAP_FIXED_NOREPLACE, -1, 0);
+    if (block == MAP_FAILED) {
+        // Taken on this host: anywhere will do, only the printed addresses move.
+        block = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    }
+    if (block == MAP_FAILED) {
+        std::fprintf(stderr, "OS: cannot map the %s arena (%zu bytes)\n", name, size);
+        HostOutOfMemory(size);
+    }
+    return static_cast<unsigned char*>(block);
+}
+
+Arenas MapArenas() {
+    unsigned char* mem1 = MapArena(MEM1_HOST_ADDRESS, OS_MEM1_ARENA_SIZE, "MEM1");
+    unsigned char* mem2 = MapArena(MEM2_HOST_ADDRESS, OS_MEM2_ARENA_SIZE, "MEM2");
+    return {mem1, mem1 + OS_MEM1_ARENA_SIZE, mem2, mem2 + OS_MEM2_ARENA_SIZE};
+}
+
+Arenas& GetArenas() {
+    static Arenas arenas = MapArenas();
+    return arenas;
+}
 
 }  // namespace
 
@@ -212,6 +246,14 @@ void OSReturnToDataManager() {
     HostRecordEnding(HOST_ENDING_DATA_MANAGER);
 }
 
+OSStopState OSGetStopState() {
+    switch (HostGetEnding()) {
+        case HOST_ENDING_NONE: return OS_RUNNING;
+        case HOST_ENDING_FATAL: return OS_STOPPED_FATAL;
+        default: return OS_HANDED_BACK;
+    }
+}
+
 // ---- Callbacks -------------------------------------------------------------
 
 OSResetCallback OSSetResetCallback(OSResetCallback callback) {
@@ -256,135 +298,14 @@ void HostRaiseOSError(OSError error) {
 
 // ---- Arenas ----------------------------------------------------------------
 
-void* OSGetMEM1ArenaLo() { return mem1Lo; }
-void* OSGetMEM1ArenaHi() { return mem1Hi; }
-void OSSetMEM1ArenaLo(void* address) { mem1Lo = address; }
-void OSSetMEM1ArenaHi(void* address) { mem1Hi = address; }
-void* OSGetMEM2ArenaLo() { return mem2Lo; }
-void* OSGetMEM2ArenaHi() { return mem2Hi; }
-void OSSetMEM2ArenaLo(void* address) { mem2Lo = address; }
-void OSSetMEM2ArenaHi(void* address) { mem2Hi = address; }
-
-// ---- Threads ---------------------------------------------------------------
-
-// A host thread that starts suspended. Host threads cannot be stopped from
-// outside: a suspend only holds back a thread that has not started yet.
-struct HostThread {
-    OSThreadFunction function = nullptr;
-    void* parameter = nullptr;
-    void* result = nullptr;
-    std::thread thread;
-    std::mutex mutex;
-    std::condition_variable changed;
-    s32 suspendCount = 1;
-    bool started = false;
-    bool terminated = false;
-};
-
-BOOL OSCreateThread(OSThread* thread, OSThreadFunction function, void* parameter, void* /*stackTop*/,
-                    u32 /*stackSize*/, OSPriority /*priority*/, u16 /*attributes*/) {
-    if (!thread || !function) {
-        return FALSE;
-    }
-    thread->host = new HostThread;
-    thread->host->function = function;
-    thread->host->parameter = parameter;
-    return TRUE;
-}
-
-s32 OSResumeThread(OSThread* thread) {
-    if (!thread || !thread->host) {
-        return 0;
-    }
-    HostThread* host = thread->host;
-    std::lock_guard<std::mutex> lock(host->mutex);
-    s32 previous = host->suspendCount;
-    if (host->suspendCount > 0) {
-        --host->suspendCount;
-    }
-    if (host->suspendCount == 0 && !host->started) {
-        host->started = true;
-        host->thread = std::thread([host] {
-            void* result = host->function(host->parameter);
-            std::lock_guard<std::mutex> inner(host->mutex);
-            host->result = result;
-            host->terminated = true;
-            host->changed.notify_all();
-        });
-    }
-    return previous;
-}
-
-s32 OSSuspendThread(OSThread* thread) {
-    if (!thread || !thread->host) {
-        return 0;
-    }
-    std::lock_guard<std::mutex> lock(thread->host->mutex);
-    return thread->host->suspendCount++;
-}
-
-BOOL OSJoinThread(OSThread* thread, void** result) {
-    if (!thread || !thread->host) {
-        return FALSE;
-    }
-    HostThread* host = thread->host;
-    {
-        std::lock_guard<std::mutex> lock(host->mutex);
-        if (!host->started) {
-            // Waiting for a thread that never runs would hang the caller.
-            return FALSE;
-        }
-    }
-    host->thread.join();
-    if (result) {
-        *result = host->result;
-    }
-    delete host;
-    thread->host = nullptr;
-    return TRUE;
-}
-
-void OSCancelThread(OSThread* thread) {
-    if (!thread || !thread->host) {
-        return;
-    }
-    bool started;
-    {
-        std::lock_guard<std::mutex> lock(thread->host->mutex);
-        started = thread->host->started;
-    }
-    if (started) {
-        OSJoinThread(thread, nullptr);
-        return;
-    }
-    delete thread->host;
-    thread->host = nullptr;
-}
-
-BOOL OSIsThreadTerminated(OSThread* thread) {
-    if (!thread || !thread->host) {
-        return TRUE;
-    }
-    std::lock_guard<std::mutex> lock(thread->host->mutex);
-    return thread->host->terminated ? TRUE : FALSE;
-}
-
-BOOL OSIsThreadSuspended(OSThread* thread) {
-    if (!thread || !thread->host) {
-        return FALSE;
-    }
-    std::lock_guard<std::mutex> lock(thread->host->mutex);
-    return thread->host->suspendCount > 0 ? TRUE : FALSE;
-}
-
-void OSYieldThread() {
-    std::this_thread::yield();
-    // On the virtual clock time passes while the program waits, so a wait loop
-    // that yields until a moment has come always gets there.
-    if (!HostGetConfig().realTimeClock) {
-        HostAdvanceClock(OS_YIELD_TICKS);
-    }
-}
+void* OSGetMEM1ArenaLo() { return GetArenas().mem1Lo; }
+void* OSGetMEM1ArenaHi() { return GetArenas().mem1Hi; }
+void OSSetMEM1ArenaLo(void* address) { GetArenas().mem1Lo = address; }
+void OSSetMEM1ArenaHi(void* address) { GetArenas().mem1Hi = address; }
+void* OSGetMEM2ArenaLo() { return GetArenas().mem2Lo; }
+void* OSGetMEM2ArenaHi() { return GetArenas().mem2Hi; }
+void OSSetMEM2ArenaLo(void* address) { GetArenas().mem2Lo = address; }
+void OSSetMEM2ArenaHi(void* address) { GetArenas().mem2Hi = address; }
 
 namespace {
 
@@ -421,21 +342,11 @@ void HostDCGetLastFlush(const void*& address, u32& bytes) {
     bytes = dcLastFlushBytes;
 }
 
-void OSSleepTicks(OSTime ticks) {
-    if (ticks <= 0) {
-        return;
-    }
-    if (HostGetConfig().realTimeClock) {
-        std::this_thread::sleep_for(std::chrono::duration<double>(OSTicksToSeconds(ticks)));
-    } else {
-        HostAdvanceClock(ticks);
-    }
-}
-
 // ---- Reset -----------------------------------------------------------------
 
 void HostResetOS() {
     // The arenas stay as they are: the heaps over them live for the whole process.
+    HostResetThreads();
     HostSetClock(START_TIME);
     dcFlushCount = 0;
     dcLastFlushAddress = nullptr;
@@ -465,7 +376,8 @@ constexpr u32 HEAP_ALIGNMENT = 32;
 
 // The heap's records are host memory, apart from the blocks they describe.
 struct OSHeapState {
-    std::unordered_map<void*, u32> liveBlocks;  // block -> bytes counted against the capacity
+    std::unordered_map<void*, u32, std::hash<void*>, std::equal_to<void*>, HostAllocator<std::pair<void* const, u32>>>
+        liveBlocks;  // block -> bytes counted against the capacity
     u32 capacity = HOST_OS_HEAP_DEFAULT_CAPACITY;
     u32 bytesInUse = 0;
     u64 bytesAllocated = 0;

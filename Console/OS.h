@@ -4,7 +4,6 @@
 // hand-back calls (restart, shut-down, menu, data manager) and threads.
 
 #include <cstdarg>
-#include <string>
 
 #include "Console/Types.h"
 
@@ -83,7 +82,28 @@ void OSShutdownSystem();
 void OSReturnToMenu();
 void OSReturnToDataManager();
 
-// Threads. The game creates none; the wrapper of the platform layer is built on these.
+// Whether the console still runs the program. On the console a fatal message,
+// a restart, a shut-down and a return to the menu or the data manager never
+// return to their caller; here they do, and code that would never have gone
+// on asks this and ends what it was doing.
+enum OSStopState {
+    OS_RUNNING = 0,
+    OS_HANDED_BACK = 1,    // restarted, shut down, or left to the menu or data manager
+    OS_STOPPED_FATAL = 2,  // a fatal message is on screen
+};
+OSStopState OSGetStopState();
+
+// Threads. The game creates none of its own; the platform layer's wrapper and
+// the sound library's threads are built on these.
+//
+// Console threads run one at a time and hand the processor over only where the
+// console would: a yield, a sleep, a join, a wait for a mutex, a condition or a
+// message, a suspension, a resumed thread of higher priority, and the end of a
+// thread. The thread that takes over is the ready one of highest priority (the
+// lowest number); among equals, the next in order of creation after the one
+// that handed over. Only the running thread moves the virtual clock, and when
+// every thread sleeps the clock moves on to the first waking. A run with
+// threads is thus as deterministic as one without.
 typedef s32 OSPriority;
 struct HostThread;
 struct OSThread {
@@ -91,19 +111,60 @@ struct OSThread {
 };
 typedef void* (*OSThreadFunction)(void* parameter);
 
+// The priority of the program's own first thread.
+constexpr OSPriority OS_DEFAULT_PRIORITY = 16;
+
 BOOL OSCreateThread(OSThread* thread, OSThreadFunction function, void* parameter, void* stackTop, u32 stackSize,
                     OSPriority priority, u16 attributes);
 s32 OSResumeThread(OSThread* thread);
 s32 OSSuspendThread(OSThread* thread);
+// Waits for the thread's end and releases it. A thread that was never resumed
+// would keep the caller waiting for ever: refused.
 BOOL OSJoinThread(OSThread* thread, void** result);
-// Ends a thread that never ran; a running host thread cannot be stopped and is joined.
+// Releases a thread that never ran; one that ran is joined, as it cannot be
+// stopped from outside at the point where it handed over.
 void OSCancelThread(OSThread* thread);
 BOOL OSIsThreadTerminated(OSThread* thread);
 BOOL OSIsThreadSuspended(OSThread* thread);
-// Gives the processor away; on the virtual clock this lets OS_YIELD_TICKS pass.
+// Gives the processor to a ready thread of the same or a higher priority; on
+// the virtual clock it lets OS_YIELD_TICKS pass.
 void OSYieldThread();
 constexpr OSTime OS_YIELD_TICKS = OS_TIMER_CLOCK / 10000;
+// Hands the processor over until the clock has moved on by this much.
 void OSSleepTicks(OSTime ticks);
+
+// A mutex that its owner may lock again; waiters take it in the order they came.
+struct OSMutex {
+    HostThread* owner = nullptr;
+    s32 count = 0;
+};
+void OSInitMutex(OSMutex* mutex);
+void OSLockMutex(OSMutex* mutex);
+void OSUnlockMutex(OSMutex* mutex);
+BOOL OSTryLockMutex(OSMutex* mutex);
+
+// A condition: a wait gives the mutex up until a signal wakes every waiter.
+struct OSCond {
+    u32 signals = 0;
+};
+void OSInitCond(OSCond* cond);
+void OSWaitCond(OSCond* cond, OSMutex* mutex);
+void OSSignalCond(OSCond* cond);
+
+// A queue of messages over an array the caller owns.
+typedef void* OSMessage;
+constexpr s32 OS_MESSAGE_NOBLOCK = 0;
+constexpr s32 OS_MESSAGE_BLOCK = 1;
+struct OSMessageQueue {
+    OSMessage* msgArray = nullptr;
+    s32 msgCount = 0;
+    s32 firstIndex = 0;
+    s32 usedCount = 0;
+};
+void OSInitMessageQueue(OSMessageQueue* queue, OSMessage* messages, s32 count);
+// False when the queue is full (empty) and the call may not wait.
+BOOL OSSendMessage(OSMessageQueue* queue, OSMessage message, s32 flags);
+BOOL OSReceiveMessage(OSMessageQueue* queue, OSMessage* message, s32 flags);
 
 // Data cache. The processor reads main memory, so whatever the CPU wrote for
 // it (textures, palettes, display lists, vertices) is flushed first. The host
@@ -124,28 +185,3 @@ extern volatile OSHeapHandle __OSCurrHeap;
 void* OSAllocFromHeap(OSHeapHandle heap, u32 size);
 // A pointer that the heap did not hand out is reported and ignored.
 void OSFreeToHeap(OSHeapHandle heap, void* ptr);
-
-// ---- Test and host controls ------------------------------------------------
-
-// Moves the virtual clock (every retrace moves it by one video frame).
-void HostAdvanceClock(OSTime ticks);
-void HostSetClock(OSTime ticks);
-
-// Presses the console's reset or power button, or raises an OS error: the
-// installed callbacks run as they would on the console.
-void HostPressResetButton();
-void HostPressPowerButton();
-void HostRaiseOSError(OSError error);
-
-// Report capture for tests.
-void HostBeginReportCapture();
-std::string HostTakeReports();
-void HostSetReportEcho(bool echo);
-
-// Data-cache flushes since the reset, and the range of the last one.
-int HostDCGetFlushCount();
-void HostDCGetLastFlush(const void*& address, u32& bytes);
-u32 HostGetGQR(u32 index);
-
-// Reset of the OS part of the stand-in (clock, callbacks, arenas, capture).
-void HostResetOS();

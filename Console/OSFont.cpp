@@ -6,6 +6,7 @@
 
 #include "Console/FontArt.h"
 #include "Console/GX.h"
+#include "Console/Host/OSFontHost.h"
 
 namespace {
 

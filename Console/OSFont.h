@@ -55,10 +55,3 @@ BOOL OSInitFont(OSFontHeader* fontData);
 const char* OSGetFontTexture(const char* string, void** image, s32* x, s32* y, s32* width);
 // The advance width of the first character; returns where the next one begins.
 const char* OSGetFontWidth(const char* string, s32* width);
-
-// ---- Host controls -------------------------------------------------------
-
-void HostSetFontEncode(u16 encode);
-// Whether the boot ROM offers the font (true after a reset).
-void HostSetFontAvailable(bool available);
-void HostResetFont();

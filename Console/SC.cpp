@@ -1,6 +1,6 @@
 #include "Console/SC.h"
 
-#include "Console/Host.h"
+#include "Console/Host/Host.h"
 
 u8 SCGetLanguage() { return HostGetConfig().systemLanguage; }
 

@@ -15,10 +15,9 @@ namespace snd {
 class SoundArchivePlayer {
 public:
     void Update() { ++updateCount; }
-    // Host control: the updates since the player was made.
-    u32 GetUpdateCount() const { return updateCount; }
 
 private:
+    friend u32 HostSNDGetUpdateCount(const SoundArchivePlayer& player);
     u32 updateCount = 0;
 };
 

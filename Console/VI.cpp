@@ -1,7 +1,10 @@
 #include "Console/VI.h"
 
 #include "Console/GX.h"
-#include "Console/Host.h"
+#include "Console/Host/GXHost.h"
+#include "Console/Host/Host.h"
+#include "Console/Host/OSHost.h"
+#include "Console/Host/VIHost.h"
 #include "Console/OS.h"
 
 namespace {
@@ -41,11 +44,8 @@ void VIWaitForRetrace() {
     // PAL fields come at 50 Hz; every other format (EURGB60 among them) at 60 Hz.
     const bool fiftyHertz = VIGetTvFormat() == VI_PAL;
     const OSTime field = fiftyHertz ? OS_TIMER_CLOCK / 50 : OS_TIMER_CLOCK / 60;
-    if (HostGetConfig().realTimeClock) {
-        OSSleepTicks(field);
-    } else {
-        HostAdvanceClock(field);
-    }
+    // The caller waits for the field: other threads run meanwhile.
+    OSSleepTicks(field);
     ++video.retraceCount;
     if (video.pendingFrameBuffer) {
         video.shownFrameBuffer = video.pendingFrameBuffer;

@@ -51,17 +51,3 @@ void VISetGamma(u32 gamma);
 void VISetBlack(BOOL black);
 // Commits the settings for the next frame; the graphics log starts a new frame.
 void VIFlush();
-
-// ---- Host controls -------------------------------------------------------
-
-void HostSetScreenDimmed(bool dimmed);
-bool HostIsScreenBlack();
-u32 HostGetGamma();
-// The mode last configured; null before VIConfigure.
-const GXRenderModeObj* HostVIGetMode();
-// The frame buffer on screen (null before the first one was shown) and the
-// one committed for the next retrace.
-void* HostVIGetFrameBuffer();
-void* HostVIGetNextFrameBuffer();
-u32 HostVIGetFlushCount();
-void HostResetVideo();

@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "Console/GX.h"
-#include "Console/Host.h"
+#include "Console/Host/Host.h"
+#include "Console/Host/OSHost.h"
 #include "Console/OS.h"
 #include "Console/VI.h"
 #include "Library/Base/Singleton.h"

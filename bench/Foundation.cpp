@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Console/Host/OSHost.h"
 #include "Console/OS.h"
 #include "Library/Base/HashTable.h"
 #include "Library/Base/String.h"

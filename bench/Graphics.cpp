@@ -9,14 +9,15 @@
 #include <memory>
 #include <vector>
 
-#include "Console/Host.h"
+#include "Console/Host/Host.h"
+#include "Console/Host/OSHost.h"
 #include "Console/OS.h"
 #include "Library/Base/Singleton.h"
 #include "Library/Graphics/GraphicsManager.h"
 #include "Library/Graphics/Image.h"
-#include "Library/Graphics/TGALoader.h"
 #include "Library/Graphics/Techniques.h"
 #include "Library/Graphics/TextureUtil.h"
+#include "Library/Graphics/TGALoader.h"
 #include "tests/support/ImageWriters.h"
 #include "tests/support/TempDisc.h"
 

@@ -10,7 +10,8 @@
 #include <cstring>
 #include <vector>
 
-#include "Console/Host.h"
+#include "Console/Host/Host.h"
+#include "Console/Host/OSHost.h"
 #include "Console/OS.h"
 #include "Library/Base/Singleton.h"
 #include "Library/Graphics/AttributeStream.h"

@@ -9,7 +9,8 @@
 #include <cmath>
 #include <vector>
 
-#include "Console/Host.h"
+#include "Console/Host/Host.h"
+#include "Console/Host/OSHost.h"
 #include "Console/OS.h"
 #include "Library/Base/Singleton.h"
 #include "Library/Collision/MeshPicker.h"

@@ -9,7 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "Console/Host.h"
+#include "Console/Host/Host.h"
+#include "Console/Host/OSHost.h"
 #include "Library/Base/Singleton.h"
 #include "Library/Graphics/GraphicsManager.h"
 #include "Library/Graphics/Render2d.h"

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "Console/Host.h"
+#include "Console/Host/Host.h"
+#include "Console/Host/OSHost.h"
 #include "Library/Graphics/Image.h"
 #include "Library/Text/Font.h"
 #include "Library/Text/TextManager.h"

@@ -1,6 +1,5 @@
 #include "Library/Base/PoolAllocator.h"
 
-#include <cstdlib>
 #include <new>
 
 #include "Console/OS.h"
@@ -38,8 +37,7 @@ void* PoolAllocator::AllocateBytes(size_t bytes) const {
     }
     void* pointer = bytes <= 0xFFFFFFE0u ? MemoryAlloc(static_cast<uint32_t>(bytes)) : nullptr;
     if (!pointer) {
-        OSReport("***ERROR: out of memory for %zu bytes of pool %s\n", bytes, heap->GetName());
-        std::abort();
+        StopOutOfMemory(bytes, heap->GetName());
     }
     return pointer;
 }

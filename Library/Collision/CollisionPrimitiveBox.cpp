@@ -74,22 +74,8 @@ bool CollisionPrimitiveBox::GetSphereIntersection(const Sphere& sphere, Intersec
     }
 
     // The axis towards the corner nearest the sphere, as Box::Intersects(Sphere) tests it.
-    Vector3 corners[8];
-    box.GetCorners(corners);
-    int nearest = 0;
-    float nearestSquared = (corners[0] - sphere.position).GetSquaredLength();
-    for (int i = 1; i < 8; ++i) {
-        const float squared = (corners[i] - sphere.position).GetSquaredLength();
-        if (squared < nearestSquared) {
-            nearest = i;
-            nearestSquared = squared;
-        }
-    }
-    Vector3 cornerAxis = corners[nearest] - sphere.position;
-    cornerAxis.Normalize();
-    const float cornerReach = box.extent.x * std::fabs(axes[0].DotProduct(cornerAxis)) +
-                              box.extent.y * std::fabs(axes[1].DotProduct(cornerAxis)) +
-                              box.extent.z * std::fabs(axes[2].DotProduct(cornerAxis));
+    float cornerReach = 0.0f;
+    const Vector3 cornerAxis = box.GetNearestCornerAxis(sphere.position, axes, cornerReach);
     if (!measure(cornerAxis, cornerReach)) {
         return false;
     }

@@ -23,36 +23,40 @@ void FormatInto(char (&buffer)[Debug::MESSAGE_BUFFER_SIZE], const char* format, 
     std::vsnprintf(buffer, sizeof(buffer), format, args);
 }
 
+// Formats a call's arguments into a message buffer of its own and hands the text on.
+template <class Receive>
+void FormatAndSend(const char* format, va_list args, Receive receive) {
+    char buffer[Debug::MESSAGE_BUFFER_SIZE];
+    FormatInto(buffer, format, args);
+    receive(static_cast<const char*>(buffer));
+}
+
 }  // namespace
 
 void Warning(const char* format, ...) {
-    char buffer[Debug::MESSAGE_BUFFER_SIZE];
     va_list args;
     va_start(args, format);
-    FormatInto(buffer, format, args);
+    FormatAndSend(format, args, [](const char* text) { Debug::Instance()->Warning(text); });
     va_end(args);
-    Debug::Instance()->Warning(buffer);
 }
 
 void Error(const char* format, ...) {
-    char buffer[Debug::MESSAGE_BUFFER_SIZE];
     va_list args;
     va_start(args, format);
-    FormatInto(buffer, format, args);
+    FormatAndSend(format, args, [](const char* text) { Debug::Instance()->Error(text); });
     va_end(args);
-    Debug::Instance()->Error(buffer);
 }
 
 void FatalError(const char* format, ...) {
-    char buffer[Debug::MESSAGE_BUFFER_SIZE];
     va_list args;
     va_start(args, format);
-    FormatInto(buffer, format, args);
+    FormatAndSend(format, args, [](const char* text) {
+        Debug::Instance()->Error(text);
+        const GXColor white = {255, 255, 255, 0};
+        const GXColor blue = {0, 0, 255, 0};
+        OSFatal(white, blue, text);
+    });
     va_end(args);
-    Debug::Instance()->Error(buffer);
-    const GXColor white = {255, 255, 255, 0};
-    const GXColor blue = {0, 0, 255, 0};
-    OSFatal(white, blue, buffer);
 }
 
 void Message(const char* format, ...) {
@@ -60,22 +64,18 @@ void Message(const char* format, ...) {
         return;
     }
     insideDebug = true;
-    char buffer[Debug::MESSAGE_BUFFER_SIZE];
     va_list args;
     va_start(args, format);
-    FormatInto(buffer, format, args);
+    FormatAndSend(format, args, [](const char* text) { Debug::Instance()->AddMessage(text); });
     va_end(args);
-    Debug::Instance()->AddMessage(buffer);
     insideDebug = false;
 }
 
 void OnScreenMessage(const char* format, ...) {
-    char buffer[Debug::MESSAGE_BUFFER_SIZE];
     va_list args;
     va_start(args, format);
-    FormatInto(buffer, format, args);
+    FormatAndSend(format, args, [](const char* text) { Debug::Instance()->AddOnScreenMessage(text); });
     va_end(args);
-    Debug::Instance()->AddOnScreenMessage(buffer);
 }
 
 void Debug::WriteLine(const char* prefix, const char* text, int& counter) {

@@ -86,12 +86,22 @@ void GlowEffect::Create() {
     glowTarget.Create(screenWidth / 2, screenHeight / 2, FORMAT_R5G6B5);
     glowTarget2.Create(textureSize, textureSize, FORMAT_R5G6B5);
     filterTarget.Create(textureSize, textureSize, FORMAT_R5G6B5);
+    if (!backupTarget.GetTexture() || !glowTarget.GetTexture() || !glowTarget2.GetTexture() ||
+        !filterTarget.GetTexture()) {
+        Error("GlowEffect: no render targets of %d texels could be made; the glow stays off", textureSize);
+        // No second try each frame: only new settings bring the glow back.
+        textureSize = 0;
+        return;
+    }
     isCreated = true;
 }
 
 void GlowEffect::CopyAndFilter() {
     if (!isCreated) {
-        Create();
+        // A size already found unusable is not tried again every frame.
+        if (textureSize >= 2) {
+            Create();
+        }
         if (!isCreated) {
             return;
         }

@@ -83,7 +83,7 @@ void Render2d::Exit() {
     currentQuad = 0;
 }
 
-void Render2d::Begin() {
+void Render2d::PushPixelSpace() {
     GraphicsManager* graphics = GraphicsManager::Instance();
     const RenderTarget* target = graphics->GetRenderTarget();
     const float width = target ? static_cast<float>(target->GetWidth()) : 0.0f;
@@ -96,6 +96,18 @@ void Render2d::Begin() {
     view.SetTranslation(-width / 2.0f, height / 2.0f, 0.0f);
     graphics->SetMatrix(view, MATRIXSTACK_VIEW);
     graphics->SetMatrix(Matrix4::CreateOrthogonal(width, height, 0.0f, 100.0f), MATRIXSTACK_PROJECTION);
+}
+
+void Render2d::PopPixelSpace() {
+    GraphicsManager* graphics = GraphicsManager::Instance();
+    for (int stack = MATRIXSTACK_WORLD; stack < MATRIXSTACK_COUNT; ++stack) {
+        graphics->PopMatrix(static_cast<MatrixStack>(stack));
+    }
+}
+
+void Render2d::Begin() {
+    GraphicsManager* graphics = GraphicsManager::Instance();
+    PushPixelSpace();
 
     if (CreateBuffers()) {
         graphics->SetVertexUnit(vertexUnit, false);
@@ -109,9 +121,7 @@ void Render2d::Begin() {
 
 void Render2d::End() {
     GraphicsManager* graphics = GraphicsManager::Instance();
-    for (int stack = MATRIXSTACK_WORLD; stack < MATRIXSTACK_COUNT; ++stack) {
-        graphics->PopMatrix(static_cast<MatrixStack>(stack));
-    }
+    PopPixelSpace();
     graphics->ApplyStates(backupStates, false);
     backupStates.Clear();
     inBegin = false;

@@ -38,6 +38,12 @@ public:
     // Deletes the vertex unit and releases the index stream.
     void Exit();
 
+    // Drawing in the pixels of the render target (origin at the top left, y
+    // down): pushes the three matrix stacks and sets them; PopPixelSpace
+    // restores them. Also for code that drives the processor itself.
+    static void PushPixelSpace();
+    static void PopPixelSpace();
+
     bool IsInBegin() const { return inBegin; }
     // The ring slot of the next quad.
     int GetCurrentQuad() const { return currentQuad; }

@@ -14,6 +14,7 @@ void RenderTarget::Create(int newWidth, int newHeight, ImageFormat format) {
         texture->Release();
         texture = nullptr;
     }
-    SetSize(newWidth, newHeight);
     texture = TextureManager::Instance()->CreateRenderTarget(newWidth, newHeight, format);
+    // A size the device refused leaves a target with nothing to copy into.
+    SetSize(texture ? newWidth : 0, texture ? newHeight : 0);
 }

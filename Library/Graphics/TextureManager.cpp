@@ -264,6 +264,15 @@ Texture* TextureManager::CreateTexture(int width, int height, ImageFormat format
         width = Math::NextPowerOf2Value(width);
         height = Math::NextPowerOf2Value(height);
     }
+    // A size the device cannot take is refused here, before anything is made:
+    // a settings value can ask for any size.
+    const int maxWidth = graphics->GetCapabilityInt(GraphicsManager::CAPABILITY_MAX_TEXTURE_WIDTH);
+    const int maxHeight = graphics->GetCapabilityInt(GraphicsManager::CAPABILITY_MAX_TEXTURE_HEIGHT);
+    if (width < 1 || height < 1 || (maxWidth > 0 && width > maxWidth) || (maxHeight > 0 && height > maxHeight)) {
+        Error("TextureManager: a texture of %d x %d texels is beyond the device's %d x %d", width, height, maxWidth,
+              maxHeight);
+        return nullptr;
+    }
     void* handle = graphics->CreateTexture(width, height, format, levels, renderTarget);
     if (!handle) {
         return nullptr;

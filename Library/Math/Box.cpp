@@ -122,22 +122,28 @@ bool Box::Intersects(const Sphere& sphere) const {
             return false;
         }
     }
+    float r = 0.0f;
+    const Vector3 l = GetNearestCornerAxis(sphere.position, axes, r);
+    return std::fabs(d.DotProduct(l)) <= r + sphere.radius;
+}
+
+Vector3 Box::GetNearestCornerAxis(const Vector3& point, const Vector3* axes, float& reach) const {
     Vector3 corners[8];
     GetCorners(corners);
     int nearest = 0;
-    float nearestSquared = (corners[0] - sphere.position).GetSquaredLength();
+    float nearestSquared = (corners[0] - point).GetSquaredLength();
     for (int i = 1; i < 8; ++i) {
-        const float squared = (corners[i] - sphere.position).GetSquaredLength();
+        const float squared = (corners[i] - point).GetSquaredLength();
         if (squared < nearestSquared) {
             nearest = i;
             nearestSquared = squared;
         }
     }
-    Vector3 l = corners[nearest] - sphere.position;
-    l.Normalize();
-    const float r = extent.x * std::fabs(axes[0].DotProduct(l)) + extent.y * std::fabs(axes[1].DotProduct(l)) +
-                    extent.z * std::fabs(axes[2].DotProduct(l));
-    return std::fabs(d.DotProduct(l)) <= r + sphere.radius;
+    Vector3 axis = corners[nearest] - point;
+    axis.Normalize();
+    reach = extent.x * std::fabs(axes[0].DotProduct(axis)) + extent.y * std::fabs(axes[1].DotProduct(axis)) +
+            extent.z * std::fabs(axes[2].DotProduct(axis));
+    return axis;
 }
 
 bool Box::GetIntersection(const Box& other, Vector3& penetration) const {

@@ -35,6 +35,10 @@ public:
     bool IsInside(const Vector3& point) const;
     // The eight corners in the order of AABB::GetCorners, in world space.
     void GetCorners(Vector3* corners) const;
+    // The sphere test's fourth axis: the unit direction from a point to the
+    // box's nearest corner, with the box's half-length along it (its local
+    // axes given, as GetInverseRotation makes them).
+    Vector3 GetNearestCornerAxis(const Vector3& point, const Vector3* axes, float& reach) const;
 
     // Separating-axis tests; touching boxes intersect.
     bool Intersects(const Box& other) const;

@@ -14,6 +14,8 @@ uint32_t MemoryTracker::allocatedPerGroup[ALLOCGROUP_COUNT] = {};
 uint32_t MemoryTracker::objectsPerGroup[ALLOCGROUP_COUNT] = {};
 bool MemoryTracker::initialized = false;
 uint32_t MemoryTracker::unrecorded = 0;
+uint32_t MemoryTracker::unrecordedTotal = 0;
+bool MemoryTracker::reportedFull = false;
 
 namespace {
 
@@ -45,6 +47,8 @@ void MemoryTracker::Init(uint32_t size) {
     filled = 0;
     allocatedBytes = 0;
     unrecorded = 0;
+    unrecordedTotal = 0;
+    reportedFull = false;
     std::memset(allocatedPerGroup, 0, sizeof(allocatedPerGroup));
     std::memset(objectsPerGroup, 0, sizeof(objectsPerGroup));
     initialized = true;
@@ -71,13 +75,18 @@ void* MemoryTracker::Alloc(uint32_t size, const char* file, uint32_t line, Alloc
         return nullptr;
     }
     if (filled >= tableSize) {
-        // Every record is in use: the block is handed out unrecorded.
+        // Every record is in use: the block is handed out unrecorded and
+        // counted; the count is reported at the program's end.
         ++unrecorded;
+        ++unrecordedTotal;
         return pointer;
     }
     allocatedBytes += size;
     ++filled;
-    if (filled == tableSize) {
+    if (filled == tableSize && !reportedFull) {
+        // Listed once: a table that stays near full would list itself again
+        // every time it fills up anew.
+        reportedFull = true;
         OSReport("MemoryTracker full!\n");
         Dump();
     }
@@ -217,6 +226,13 @@ void MemoryTracker::Dump() {
     OSReport("Total bytes:     %d %d\n", bytes, static_cast<int>(allocatedBytes));
     OSReport("Total overhead:  %d\n", overhead);
     OSReport("====================================\n");
+}
+
+void MemoryTracker::ReportUnrecorded() {
+    if (unrecordedTotal > 0) {
+        OSReport("MemoryTracker: %u allocations were not recorded (the table of %u records was full)\n",
+                 static_cast<unsigned>(unrecordedTotal), static_cast<unsigned>(tableSize));
+    }
 }
 
 void MemoryTracker::Dispose() {

@@ -37,6 +37,10 @@ public:
     static int GetAllocatedBytes(AllocGroup group);
     static int GetAllocatedObjects(AllocGroup group);
     static void Dispose();
+    // Allocations handed out unrecorded because the table was full, since Init.
+    static uint32_t GetUnrecordedCount() { return unrecordedTotal; }
+    // Writes how many allocations went unrecorded, when any did (at the program's end).
+    static void ReportUnrecorded();
 
 private:
     static void EnsureInitialized();
@@ -49,6 +53,9 @@ private:
     static uint32_t allocatedPerGroup[ALLOCGROUP_COUNT];
     static uint32_t objectsPerGroup[ALLOCGROUP_COUNT];
     static bool initialized;
-    // Blocks handed out unrecorded while every record was in use.
+    // Blocks handed out unrecorded while every record was in use: those not
+    // freed yet, all of them, and whether the full table was listed already.
     static uint32_t unrecorded;
+    static uint32_t unrecordedTotal;
+    static bool reportedFull;
 };

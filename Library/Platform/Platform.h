@@ -60,6 +60,10 @@ int GetDefaultAlignment();
 void* MemoryAlloc(uint32_t size);
 // Returns the block to the heap whose area holds it.
 void MemoryFree(void* pointer);
+// Where an allocator may not answer null (operator new, the string pool) and
+// both memory areas are exhausted: the console stops with its fatal message
+// first, then the program ends. The one place the program stops by itself.
+[[noreturn]] void StopOutOfMemory(size_t bytes, const char* what);
 void* AllocHeap1(int size);
 void* AllocHeap2(int size);
 

@@ -57,6 +57,7 @@ XmlNode* XmlParser::ParseFile(File* file, bool close) {
     charIndex = 0;
     isFinished = false;
     isRefused = false;
+    endedInElement = false;
     tokenWasCut = false;
     XmlNode* root = ParseNode(nullptr, 0);
     if (!root && !isRefused) {
@@ -257,8 +258,12 @@ XmlNode* XmlParser::ParseNode(XmlNode* parent, int depth) {
             parent->value += token;
         }
     }
-    if (parent && !isRefused) {
-        Refuse("end of file inside the element ", parent->nodeName);
+    // At the end of the file the element stays open: what was read of it is
+    // kept, as every level returns the last element it made.
+    if (parent && !isRefused && !endedInElement) {
+        endedInElement = true;
+        Error("XmlParser: %s ends inside the element %s; the elements read so far are kept", fileName.CStr(),
+              parent->nodeName.CStr());
     }
     if (!parent && isRefused) {
         delete last;

@@ -67,6 +67,7 @@ private:
     char* fileBuffer = nullptr;  // the whole file, not terminated
     int fileLength = 0;
     bool isRefused = false;      // the document cannot be a tree
+    bool endedInElement = false;  // the file ended before an element closed: reported once
     bool tokenWasCut = false;    // reported once per document
     String fileName;             // for messages
 };

@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "Console/Host/KPADHost.h"
+#include "Console/Host/OSHost.h"
+#include "Console/Host/WPADHost.h"
 #include "Console/KPAD.h"
 #include "ConsoleTest.h"
 

@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "Console/GX.h"
+#include "Console/Host/GXHost.h"
+#include "Console/Host/Host.h"
+#include "Console/Host/OSHost.h"
 #include "ConsoleTest.h"
 
 namespace {
@@ -48,6 +51,10 @@ TEST_F(GXTest, TextureBufferSizesRoundEveryLevelToWholeTiles) {
         {8, 8, GX_TF_RGBA8, GX_TRUE, 2, 320},   // the level count stops the chain
         {8, 8, GX_TF_RGBA8, GX_TRUE, 0, 256},   // at least the first level
         {0, 0, GX_TF_RGBA8, GX_FALSE, 0, 0},
+        {1024, 1024, GX_TF_RGBA8, GX_FALSE, 0, 4u << 20},
+        // 16,384 x 16,384 tiles of 64 bytes pass 32 bits: the largest size, not a wrapped small one.
+        {65535, 65535, GX_TF_RGBA8, GX_FALSE, 0, 0xFFFFFFFFu},
+        {65535, 65535, GX_TF_RGBA8, GX_TRUE, 255, 0xFFFFFFFFu},
     };
     for (const BufferCase& c : cases) {
         EXPECT_EQ(GXGetTexBufferSize(c.width, c.height, c.format, c.mipmap, c.maxLod), c.bytes)
@@ -65,7 +72,7 @@ TEST_F(GXTest, CallsAreLoggedWithTheirArgumentsAndCountedPerFrame) {
     GXLoadTexObj(&object, GX_TEXMAP3);
     GXFlush();
 
-    const std::deque<HostGXRecord>& log = HostGXGetLog();
+    const HostGXLog& log = HostGXGetLog();
     ASSERT_EQ(log.size(), 4u);
     EXPECT_EQ(log[0].call, HOST_GX_GXInitTexObj);
     EXPECT_STREQ(HostGXCallName(log[0].call), "GXInitTexObj");
@@ -128,11 +135,11 @@ TEST_F(GXTest, TlutsLoadIntoTheRegionThatTheCallbackNames) {
     GXInitTlutObj(&tlut, table.data(), GX_TL_RGB565, 20);
     GXLoadTlut(&tlut, 0);
     GXLoadTlut(&tlut, 1);
-    const std::vector<u16>* big = HostGXGetTlutMemory(0xC0000);
+    const HostVector<u16>* big = HostGXGetTlutMemory(0xC0000);
     ASSERT_NE(big, nullptr);
-    EXPECT_EQ(*big, table);
+    EXPECT_EQ(std::vector<u16>(big->begin(), big->end()), table);
     // A 16-entry region takes only 16 entries.
-    const std::vector<u16>* small = HostGXGetTlutMemory(0xC2000);
+    const HostVector<u16>* small = HostGXGetTlutMemory(0xC2000);
     ASSERT_NE(small, nullptr);
     EXPECT_EQ(small->size(), 16u);
     EXPECT_EQ(HostGXFind(HOST_GX_GXLoadTlut)[1].Int(2), 0xC2000);

@@ -6,6 +6,8 @@
 
 #include "Console/GX.h"
 #include "Console/HBM.h"
+#include "Console/Host/GXHost.h"
+#include "Console/Host/HBMHost.h"
 #include "ConsoleTest.h"
 
 namespace {
@@ -201,7 +203,7 @@ TEST_F(HBMTest, BlackOutEndsTheMenuWithTheChoiceSoFar) {
 TEST_F(HBMTest, LabelsComeInTheRegionsLanguage) {
     info.region = 2;
     Open();
-    const std::vector<HostHBMButton>& buttons = HostHBMGetButtons();
+    const HostHBMButtons& buttons = HostHBMGetButtons();
     ASSERT_EQ(buttons.size(), 3u);  // the line after "end" is not read
     EXPECT_EQ(buttons[0].label, "Zu");
     EXPECT_EQ(buttons[2].label, "Neu");
@@ -295,7 +297,7 @@ TEST_F(HBMTest, DrawsItsQuadsInTheProgramsVertexFormat) {
     Calc();
     HBMDraw();
     // The dimmed backdrop, three buttons and the pointer.
-    const std::deque<HostGXDraw>& draws = HostGXGetDraws();
+    const HostGXDraws& draws = HostGXGetDraws();
     ASSERT_EQ(draws.size(), 5u);
     for (const HostGXDraw& draw : draws) {
         EXPECT_EQ(draw.primitive, GX_TRIANGLESTRIP);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "Console/Host/Host.h"
+#include "Console/Host/NANDHost.h"
 #include "Console/NAND.h"
 #include "ConsoleTest.h"
 #include "TempNand.h"

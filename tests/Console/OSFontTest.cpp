@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Console/GX.h"
+#include "Console/Host/OSFontHost.h"
 #include "Console/OSFont.h"
 #include "ConsoleTest.h"
 

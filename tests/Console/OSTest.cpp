@@ -2,7 +2,8 @@
 
 #include <atomic>
 
-#include "Console/Host.h"
+#include "Console/Host/Host.h"
+#include "Console/Host/OSHost.h"
 #include "Console/OS.h"
 #include "Console/SC.h"
 #include "ConsoleTest.h"

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Console/Host/Host.h"
+#include "Console/Host/VIHost.h"
 #include "Console/OS.h"
 #include "Console/SC.h"
 #include "Console/VI.h"

@@ -4,8 +4,9 @@
 #include <vector>
 
 #include "Console/DVD.h"
-#include "Console/Host.h"
-#include "Console/OS.h"
+#include "Console/Host/DVDHost.h"
+#include "Console/Host/Host.h"
+#include "Console/Host/OSHost.h"
 #include "ModelRuntime/File.h"
 #include "ModelRuntime/FileReader.h"
 #include "RigFiles.h"

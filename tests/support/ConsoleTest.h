@@ -7,7 +7,8 @@
 
 #include <string>
 
-#include "Console/Host.h"
+#include "Console/Host/Host.h"
+#include "Console/Host/OSHost.h"
 #include "Console/OS.h"
 
 class ConsoleTest : public ::testing::Test {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Console/FontArt.h"
 #include "ImageWriters.h"
 
 class GlyphSheet {
@@ -21,18 +22,7 @@ public:
         Glyph glyph;
         glyph.top = top;
         glyph.left = Width() + gapBefore;
-        std::string row;
-        for (const char* p = art;; ++p) {
-            if (*p == '|' || *p == '\0') {
-                glyph.rows.push_back(row);
-                row.clear();
-                if (*p == '\0') {
-                    break;
-                }
-            } else {
-                row.push_back(*p);
-            }
-        }
+        glyph.rows = FontArtRows(art);
         glyphs.push_back(glyph);
         return *this;
     }

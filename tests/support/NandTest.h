@@ -5,7 +5,8 @@
 
 #include <string>
 
-#include "Console/Host.h"
+#include "Console/Host/Host.h"
+#include "Console/Host/OSHost.h"
 #include "HostTest.h"
 #include "Library/Platform/wii/ErrorScreen.h"
 #include "TempNand.h"

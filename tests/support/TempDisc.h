@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Console/Host.h"
+#include "Console/Host/Host.h"
 
 class TempDisc {
 public:

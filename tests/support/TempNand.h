@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "Console/Host.h"
+#include "Console/Host/Host.h"
+#include "Console/Host/NANDHost.h"
 #include "Console/NAND.h"
 
 class TempNand {

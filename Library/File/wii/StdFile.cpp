@@ -5,7 +5,6 @@
 #include <cstring>
 #include <new>
 
-#include "Console/Host.h"
 #include "Console/OS.h"
 #include "Library/Debug/Debug.h"
 #include "Library/Main/MainCallbacks.h"
@@ -20,7 +19,7 @@ void AddLoadingProgress() { GetGameHooks().AddLoadingProgress(0, false); }
 
 // On the console a restart, power-off or fatal stop never returns to a wait;
 // in the stand-in it is recorded, and every wait gives up once it is.
-bool ConsoleHandedBack() { return HostGetEnding() != HOST_ENDING_NONE; }
+bool ConsoleHandedBack() { return OSGetStopState() != OS_RUNNING; }
 
 uint64_t RoundUp32(uint64_t value) { return (value + 31u) & ~static_cast<uint64_t>(31u); }
 

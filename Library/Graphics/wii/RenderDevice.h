@@ -51,6 +51,8 @@ public:
     static constexpr int GARBAGE_BUFFER_SIZE = 2560;
     static constexpr int STAGE_COUNT = RenderState::STAGE_COUNT;
     static constexpr int MAX_ACTIVE_BUFFERS = 16;
+    // The largest texture side the processor takes, in texels (capabilities 9 and 10).
+    static constexpr int MAX_TEXTURE_SIZE = 1024;
     static constexpr int LIGHT_COUNT = 8;
 
     RenderDevice();
@@ -232,6 +234,9 @@ public:
 private:
     static constexpr u32 TOKEN_AHEAD_LIMIT = 16384;
     static constexpr int BUFFER_TOKEN_BYTES = 4;
+
+    static GXTevStageID Stage(int stage);
+    static void CopyMatrix(Matrix4& target, const Matrix4& source);
 
     void InitFifo();
     void AllocateFrameBuffer();

@@ -2,7 +2,6 @@
 // the hand-off to the console.
 
 #include "Console/DVD.h"
-#include "Console/Host.h"
 #include "Console/OS.h"
 #include "Console/VI.h"
 #include "Library/Debug/Debug.h"
@@ -15,6 +14,7 @@
 #include "Library/Main/MainCallbacks.h"
 #include "Library/Main/MainProgram.h"
 #include "Library/Main/wii/WiiMain.h"
+#include "Library/Platform/MemoryTracker.h"
 #include "Library/Platform/wii/ErrorScreen.h"
 #include "Library/Platform/wii/HomeButton.h"
 #include "Library/Sound/SoundEngine.h"
@@ -25,7 +25,7 @@ constexpr OSError OS_ERROR_PROTECTION = 2;
 constexpr double STARTUP_LIMIT_SECONDS = 2.0;
 
 // The host cannot follow the console past these: the loop ends on them.
-bool ConsoleStopped() { return HostGetEnding() == HOST_ENDING_FATAL; }
+bool ConsoleStopped() { return OSGetStopState() == OS_STOPPED_FATAL; }
 
 void StartUp() {
     OSSetErrorHandler(OS_ERROR_PROTECTION, ErrorHandler);
@@ -66,6 +66,7 @@ void ShutDown() {
     VISetBlack(TRUE);
     VIFlush();
     VIWaitForRetrace();
+    MemoryTracker::ReportUnrecorded();
 }
 
 void HandBack(ExitCode code) {
@@ -105,7 +106,6 @@ MainRunResult RunMain(int maxFrames) {
     StartUp();
     OSTick previousTick = OSGetTick();
     MainProgram* program = MainProgram::Instance();
-    RenderDevice* device = GraphicsManager::Instance()->GetRenderDevice();
 
     int frames = 0;
     while (doGame) {
@@ -130,6 +130,7 @@ MainRunResult RunMain(int maxFrames) {
         const float mean = clock.Advance(raw);
 
         bool rendered;
+        RenderDevice* device = GraphicsManager::Instance()->GetRenderDevice();
         if (device && device->IsAntiAliasing()) {
             device->SetPhase(RenderDevice::PHASE_TOP);
             program->Render();
@@ -190,8 +191,6 @@ MainRunResult RunMain(int maxFrames) {
     ShutDown();
     if (result == MAINRUN_HANDED_BACK) {
         HandBack(DecideExitCode(homeButtonCode));
-    } else if (result == MAINRUN_FATAL) {
-        OSReport("The console stopped: %s\n", HostGetFatalText().c_str());
     }
     return result;
 }

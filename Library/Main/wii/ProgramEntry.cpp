@@ -4,10 +4,11 @@
 #include <cstdio>
 #include <string>
 
-#include "Console/Host.h"
-#include "Console/OS.h"
+#include "Console/Host/Host.h"
+#include "Console/Host/HostOptions.h"
+#include "Console/Host/KPADHost.h"
 #include "Console/KPAD.h"
-#include "Library/Main/wii/HostOptions.h"
+#include "Console/OS.h"
 #include "Library/Main/wii/WiiMain.h"
 
 int main(int argc, char** argv) {
@@ -40,7 +41,7 @@ int main(int argc, char** argv) {
             OSReport("zorvello: the main program shut itself down; see the errors above\n");
             return HOST_EXIT_PROGRAM_STOPPED;
         case MAINRUN_FATAL:
-            OSReport("zorvello: the console stopped with a fatal error\n");
+            OSReport("zorvello: the console stopped with a fatal error: %s\n", HostGetFatalText().c_str());
             return HOST_EXIT_FATAL;
         case MAINRUN_HANDED_BACK:
             break;

@@ -5,11 +5,11 @@
 
 #include "Console/ENC.h"
 #include "Console/GX.h"
-#include "Console/Host.h"
 #include "Console/OS.h"
 #include "Console/VI.h"
 #include "Library/Debug/Debug.h"
 #include "Library/Graphics/GraphicsManager.h"
+#include "Library/Graphics/Render2d.h"
 #include "Library/Graphics/RenderTarget.h"
 #include "Library/Graphics/wii/RenderDevice.h"
 #include "Library/Main/CommonSettings.h"
@@ -418,14 +418,7 @@ void ErrorScreen::RenderText(const char* text) {
     const RenderTarget* target = graphics->GetRenderTarget();
     const float width = target ? static_cast<float>(target->GetWidth()) : 0.0f;
     const float height = target ? static_cast<float>(target->GetHeight()) : 0.0f;
-    for (int stack = MATRIXSTACK_WORLD; stack < MATRIXSTACK_COUNT; ++stack) {
-        graphics->PushMatrix(static_cast<MatrixStack>(stack));
-    }
-    graphics->SetMatrix(Matrix4::IDENTITY, MATRIXSTACK_WORLD);
-    Matrix4 view = Matrix4::CreateScale(1.0f, -1.0f, 1.0f);
-    view.SetTranslation(-width / 2.0f, height / 2.0f, 0.0f);
-    graphics->SetMatrix(view, MATRIXSTACK_VIEW);
-    graphics->SetMatrix(Matrix4::CreateOrthogonal(width, height, 0.0f, 100.0f), MATRIXSTACK_PROJECTION);
+    Render2d::PushPixelSpace();
     graphics->ApplyMatrices();
 
     GXSetCullMode(GX_CULL_NONE);
@@ -511,14 +504,13 @@ void ErrorScreen::RenderText(const char* text) {
         p = next;
     }
 
-    for (int stack = MATRIXSTACK_WORLD; stack < MATRIXSTACK_COUNT; ++stack) {
-        graphics->PopMatrix(static_cast<MatrixStack>(stack));
-    }
+    Render2d::PopPixelSpace();
 }
 
 void ErrorScreen::Die(WiiMessage message) {
     // On the console: Render, yield, and again, for ever. Here one frame is
-    // drawn and the stop recorded; the frame loop ends on it.
+    // drawn and the console stopped with the same text as its fatal message,
+    // which the stand-in records; the frame loop ends on it.
     Render(message, false);
     OSYieldThread();
     char16_t wide[WIIMSG_MAX_LENGTH + 1];
@@ -531,5 +523,5 @@ void ErrorScreen::Die(WiiMessage message) {
     }
     char text[TEXT_BUFFER_SIZE + 32];
     std::snprintf(text, sizeof(text), "system message %d: %s", static_cast<int>(message), utf8);
-    HostRecordFatal(text);
+    OSFatal(GXColor{255, 255, 255, 0}, GXColor{0, 0, 0, 255}, text);
 }

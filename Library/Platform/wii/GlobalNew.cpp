@@ -22,8 +22,7 @@ void* Allocate(size_t size, const char* file, int line, AllocGroup group, bool i
 void* AllocateOrStop(size_t size, const char* file, int line, AllocGroup group, bool isArray) {
     void* pointer = Allocate(size, file, line, group, isArray);
     if (!pointer) {
-        OSReport("***ERROR: out of memory: %zu bytes (%s:%d)\n", size, file, line);
-        std::abort();
+        StopOutOfMemory(size, file);
     }
     return pointer;
 }
@@ -38,7 +37,7 @@ void* AllocateAligned(size_t size, std::align_val_t alignment, bool isArray) {
     const size_t align = static_cast<size_t>(alignment);
     void* pointer = std::aligned_alloc(align, (size + align - 1) / align * align);
     if (!pointer) {
-        std::abort();
+        StopOutOfMemory(size, "an over-aligned block");
     }
     return pointer;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -191,6 +192,16 @@ void MemoryFree(void* pointer) {
         // Not from either area: giving it to a heap would corrupt it.
         Error("MemoryFree: %p does not belong to the memory areas", pointer);
     }
+}
+
+void StopOutOfMemory(size_t bytes, const char* what) {
+    char text[256];
+    std::snprintf(text, sizeof(text), "Out of memory: %zu bytes for %s", bytes, what ? what : "");
+    OSReport("***ERROR: %s\n", text);
+    const GXColor white = {255, 255, 255, 0};
+    const GXColor blue = {0, 0, 255, 0};
+    OSFatal(white, blue, text);
+    std::abort();
 }
 
 void* AllocHeap1(int size) { return size < 0 ? nullptr : GetHeap1()->Alloc(static_cast<uint32_t>(size)); }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Console/Host/Host.h"
 #include "DiscTest.h"
 #include "Library/Base/CastManager.h"
 #include "Library/Base/Factory.h"

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Console/Host/Host.h"
 #include "HostTest.h"
 #include "Library/Debug/Debug.h"
 #include "Library/Debug/DebugDisplay.h"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Console/DVD.h"
+#include "Console/Host/DVDHost.h"
 #include "DiscTest.h"
 #include "Library/File/FilePreloader.h"
 #include "Library/File/MemFile.h"

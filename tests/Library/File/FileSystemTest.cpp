@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "Console/DVD.h"
+#include "Console/Host/DVDHost.h"
+#include "Console/Host/Host.h"
 #include "DiscTest.h"
 #include "Library/Debug/Debug.h"
 #include "Library/File/BufferedFile.h"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Console/Host/NANDHost.h"
 #include "Console/NAND.h"
 #include "Library/File/wii/NandFile.h"
 #include "Library/File/wii/NandFileSystem.h"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Console/Host/NANDHost.h"
 #include "Console/NAND.h"
 #include "Library/File/wii/NandFile.h"
 #include "Library/File/wii/NandFileSystem.h"
@@ -181,7 +182,11 @@ TEST_F(NandFileTest, EachResultCodeEndsOnItsMessage) {
         EXPECT_FALSE(file.IsValid());
         EXPECT_EQ(Shown(), c.message) << c.code;
         EXPECT_TRUE(Died()) << c.code;
-        EXPECT_EQ(Reports(), c.report) << c.code;
+        // The line of the file layer, then the console's fatal stop.
+        const std::string reports = Reports();
+        const size_t length = std::string(c.report).size();
+        EXPECT_EQ(reports.substr(0, length), c.report) << c.code;
+        EXPECT_EQ(reports.compare(length, 8, "OSFatal "), 0) << c.code;
     }
     // Success and counts pass.
     Restart();

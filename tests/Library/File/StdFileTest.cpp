@@ -4,6 +4,8 @@
 #include <string>
 
 #include "Console/DVD.h"
+#include "Console/Host/DVDHost.h"
+#include "Console/Host/Host.h"
 #include "DiscTest.h"
 #include "Library/File/wii/StdFile.h"
 #include "Library/Main/MainCallbacks.h"

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "Console/Host.h"
+#include "Console/Host/Host.h"
 #include "HostTest.h"
 #include "Library/Graphics/Camera.h"
-#include "Library/Graphics/CameraPathController.h"
 #include "Library/Graphics/CameraControllers.h"
+#include "Library/Graphics/CameraPathController.h"
 #include "Library/Graphics/GraphicsManager.h"
 #include "Library/Input/InputController.h"
 #include "Library/Input/InputMapper.h"

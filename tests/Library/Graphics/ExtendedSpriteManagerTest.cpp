@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Console/Host/Host.h"
 #include "HostTest.h"
 #include "Library/Graphics/ExtendedSpriteManager.h"
 #include "Library/Graphics/GraphicsManager.h"

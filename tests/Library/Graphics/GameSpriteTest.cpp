@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "Console/GX.h"
+#include "Console/Host/GXHost.h"
+#include "Console/Host/Host.h"
 #include "DiscTest.h"
 #include "ImageWriters.h"
 #include "Library/Base/AsciiSerializer.h"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Console/GX.h"
+#include "Console/Host/GXHost.h"
 #include "HostTest.h"
 #include "Library/Graphics/GlowEffect.h"
 #include "Library/Graphics/GraphicsManager.h"
@@ -128,7 +129,7 @@ TEST_F(GlowEffectTest, CopyAndFilterBuildsTheOverlayInTheWorkSquare) {
     EXPECT_EQ(glow.GetOverlay(), glow.glowTarget2.GetTexture());
 
     const RenderTarget* screen = Graphics()->GetRenderTarget();
-    const std::deque<HostGXCopy>& copies = HostGXGetCopies();
+    const HostGXCopies& copies = HostGXGetCopies();
     ASSERT_EQ(copies.size(), 5u);
     const void* order[] = {BufferOf(glow.backupTarget), BufferOf(glow.glowTarget), BufferOf(glow.glowTarget2),
                            BufferOf(glow.filterTarget), BufferOf(glow.glowTarget2)};
@@ -229,6 +230,22 @@ TEST_F(GlowEffectTest, ATextureSizeTooSmallCreatesNothing) {
         EXPECT_TRUE(HostGXGetCopies().empty()) << size;
         EXPECT_EQ(small.GetOverlay(), nullptr);
     }
+}
+
+TEST_F(GlowEffectTest, ATextureSizeBeyondTheDevicesLeavesTheGlowOffWithOneError) {
+    GlowEffect huge;
+    ASSERT_TRUE(ReadSettings(huge, "[GlowEffect] \"Glow\"\n{\n\"TextureSize\" 100000\n}\n", "Glow"));
+    EXPECT_FALSE(huge.IsCreated());
+    const std::string reports = Reports();
+    EXPECT_NE(reports.find("***ERROR: GlowEffect: no render targets of 50000 texels"), std::string::npos);
+    EXPECT_EQ(TextureManager::Instance()->Count(), 1);  // only the half-screen target fits
+    HostGXClearCopies();
+    for (int frame = 0; frame < 3; ++frame) {
+        huge.CopyAndFilter();
+    }
+    EXPECT_TRUE(HostGXGetCopies().empty());
+    EXPECT_EQ(huge.GetOverlay(), nullptr);
+    EXPECT_EQ(Reports(), "");  // not tried again every frame
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Console/GX.h"
+#include "Console/Host/GXHost.h"
 #include "HostTest.h"
 #include "Library/Graphics/AttributeStream.h"
 #include "Library/Graphics/GraphicsManager.h"
@@ -78,7 +79,7 @@ protected:
 
     // Position in the log of the first record of `call` from `from` on; -1 when there is none.
     static int Find(HostGXCall call, int from = 0) {
-        const std::deque<HostGXRecord>& log = HostGXGetLog();
+        const HostGXLog& log = HostGXGetLog();
         for (size_t i = static_cast<size_t>(from); i < log.size(); ++i) {
             if (log[i].call == call) {
                 return static_cast<int>(i);
@@ -275,13 +276,13 @@ TEST_F(GraphicsManagerTest, ARecordedDrawShowsItsStagesInputsBlendAndDepth) {
     EXPECT_LT(depth, order);
     EXPECT_LT(order, stages);
     EXPECT_LT(stages, draw);
-    const std::deque<HostGXRecord>& log = HostGXGetLog();
+    const HostGXLog& log = HostGXGetLog();
     // Vertex colour times texture.
-    EXPECT_EQ(log[static_cast<size_t>(colorIn)].args,
+    EXPECT_EQ(log[static_cast<size_t>(colorIn)].Args(),
               (std::vector<u64>{0, GX_CC_ZERO, GX_CC_RASC, GX_CC_TEXC, GX_CC_ZERO}));
-    EXPECT_EQ(log[static_cast<size_t>(blend)].args, (std::vector<u64>{GX_BM_BLEND, GX_BL_ONE, GX_BL_ONE, GX_LO_CLEAR}));
-    EXPECT_EQ(log[static_cast<size_t>(depth)].args, (std::vector<u64>{GX_TRUE, GX_LEQUAL, GX_FALSE}));
-    EXPECT_EQ(log[static_cast<size_t>(order)].args,
+    EXPECT_EQ(log[static_cast<size_t>(blend)].Args(), (std::vector<u64>{GX_BM_BLEND, GX_BL_ONE, GX_BL_ONE, GX_LO_CLEAR}));
+    EXPECT_EQ(log[static_cast<size_t>(depth)].Args(), (std::vector<u64>{GX_TRUE, GX_LEQUAL, GX_FALSE}));
+    EXPECT_EQ(log[static_cast<size_t>(order)].Args(),
               (std::vector<u64>{0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0}));
     EXPECT_EQ(log[static_cast<size_t>(stages)].Int(0), 1);
 
@@ -511,4 +512,70 @@ TEST_F(GraphicsManagerTest, ExitLetsGoOfTheDevice) {
     Graphics()->Exit();
     Apply(RS::CULLING, 0);  // no device: nothing happens
     EXPECT_EQ(Graphics()->GetStackDepth(MATRIXSTACK_VIEW), 0);
+}
+
+TEST_F(GraphicsManagerTest, AnImmediateDrawStampsItsTokenAfterTheDraw) {
+    MakeGeometry({0, 1, 2});
+    Texture* texture = TextureManager::Instance()->Create(8, 8, FORMAT_A8R8G8B8, 1);
+    Graphics()->SetActiveTexture(0, texture, false);
+    const void* buffer = unit->GetHandleForBuffer(0);
+    u32 previous = RenderDevice::GetBufferToken(buffer);
+    for (int draw = 0; draw < 2; ++draw) {
+        HostGXClearLog();
+        Graphics()->RenderIndexedPrimitives(layout, indices, 0, 0, 3, 0, 1, PRIMITIVETYPE_TRIANGLELIST);
+        const std::vector<HostGXRecord> syncs = HostGXFind(HOST_GX_GXSetDrawSync);
+        ASSERT_EQ(syncs.size(), 1u) << draw;
+        EXPECT_GT(Find(HOST_GX_GXSetDrawSync), Find(HOST_GX_GXEnd));
+        const u32 token = static_cast<u32>(syncs[0].Int(0));
+        EXPECT_GT(token, previous);
+        EXPECT_EQ(RenderDevice::GetBufferToken(buffer), token);
+        EXPECT_EQ(static_cast<TextureHandle*>(texture->GetHandle())->renderToken, token);
+        previous = token;
+    }
+    texture->Release();
+}
+
+TEST_F(GraphicsManagerTest, BuffersAndBatchesWaitForTheProcessorBeforeTheyChange) {
+    MakeGeometry({0, 1, 2});
+    Batch* batch = Graphics()->CreateBatch(layout, indices, 0, 0, 3, 0, 1, PRIMITIVETYPE_TRIANGLELIST);
+    ASSERT_NE(batch, nullptr);
+    RenderDevice* device = Device();
+    void* buffer = unit->GetHandleForBuffer(0);
+    const OSTime lag = OSMillisecondsToTicks(3);
+    HostGXSetDrawSyncLag(lag);
+    // The clock a call let pass: a wait for the processor yields until it gets there.
+    auto waited = [](auto call) {
+        const OSTime before = OSGetTime();
+        call();
+        return OSGetTime() - before;
+    };
+    Graphics()->RenderBatch(batch);
+    EXPECT_EQ(waited([&] { device->LockBuffer(buffer, 0, 12, LOCKFLAG_READONLY); }), 0);
+    EXPECT_EQ(waited([&] { device->LockBuffer(buffer, 0, 12, LOCKFLAG_NOOVERWRITE); }), 0);
+    EXPECT_GE(waited([&] { device->LockBuffer(buffer, 0, 12, LOCKFLAG_SAFE); }), lag);
+    Graphics()->RenderBatch(batch);
+    EXPECT_GE(waited([&] { device->LockBuffer(buffer, 0, 12, LOCKFLAG_DISCARD); }), lag);
+    Graphics()->RenderBatch(batch);
+    EXPECT_GE(waited([&] {
+        Graphics()->ChangeBatch(batch, layout, indices, 0, 0, 3, 0, 1, PRIMITIVETYPE_TRIANGLELIST);
+    }), lag);
+    Graphics()->RenderBatch(batch);
+    EXPECT_GE(waited([&] { Graphics()->DestroyBatch(batch); }), lag);
+    // The unit's buffer goes with the unit, once an immediate draw from it is done.
+    Graphics()->RenderIndexedPrimitives(layout, indices, 0, 0, 3, 0, 1, PRIMITIVETYPE_TRIANGLELIST);
+    EXPECT_GE(waited([&] {
+        delete unit;
+        unit = nullptr;
+    }), lag);
+}
+
+TEST_F(GraphicsManagerTest, TransformFromTheWorldAppliesTheWorldMatrixFirst) {
+    Graphics()->SetMatrix(Matrix4::CreateTranslation(5.0f, 0.0f, 0.0f), MATRIXSTACK_WORLD);
+    Graphics()->SetMatrix(Matrix4::CreateScale(2.0f, 1.0f, 1.0f), MATRIXSTACK_VIEW);
+    Graphics()->SetMatrix(Matrix4::CreateScale(1.0f, 3.0f, 1.0f), MATRIXSTACK_PROJECTION);
+    const Vector3 point(1.0f, 2.0f, 3.0f);
+    // (1 + 5) x 2, then the projection's 3 on y.
+    EXPECT_EQ(Graphics()->Transform(point, MATRIXSTACK_WORLD), Vector3(12.0f, 6.0f, 3.0f));
+    EXPECT_EQ(Graphics()->Transform(point, MATRIXSTACK_VIEW), Vector3(2.0f, 6.0f, 3.0f));
+    EXPECT_EQ(Graphics()->Transform(point, MATRIXSTACK_PROJECTION), Vector3(1.0f, 6.0f, 3.0f));
 }

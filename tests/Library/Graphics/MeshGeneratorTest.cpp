@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "Console/GX.h"
+#include "Console/Host/GXHost.h"
 #include "HostTest.h"
-#include "MathExpect.h"
 #include "Library/Graphics/AttributeStream.h"
 #include "Library/Graphics/GraphicsManager.h"
 #include "Library/Graphics/Image.h"
@@ -18,6 +18,7 @@
 #include "Library/Graphics/VertexColor.h"
 #include "Library/Graphics/VertexUnit.h"
 #include "Library/Util/Color.h"
+#include "MathExpect.h"
 
 namespace {
 

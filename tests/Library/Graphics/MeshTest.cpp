@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "Console/GX.h"
+#include "Console/Host/GXHost.h"
 #include "HostTest.h"
-#include "TestMeshes.h"
 #include "Library/Graphics/GrowingMesh.h"
 #include "Library/Graphics/Material.h"
 #include "Library/Graphics/Texture.h"
 #include "Library/Graphics/TextureManager.h"
 #include "Library/Graphics/wii/Batch.h"
+#include "TestMeshes.h"
 
 namespace {
 

@@ -4,14 +4,15 @@
 #include <vector>
 
 #include "Console/GX.h"
+#include "Console/Host/GXHost.h"
 #include "HostTest.h"
-#include "MathExpect.h"
-#include "TestMeshes.h"
 #include "Library/Base/Object.h"
 #include "Library/Base/String.h"
 #include "Library/Graphics/LodModelSimple.h"
 #include "Library/Graphics/Model.h"
 #include "Library/Math/MathUtil.h"
+#include "MathExpect.h"
+#include "TestMeshes.h"
 
 namespace {
 

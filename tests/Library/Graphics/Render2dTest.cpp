@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "Console/GX.h"
+#include "Console/Host/GXHost.h"
 #include "HostTest.h"
+#include "SpriteDraws.h"
 #include "Library/Graphics/GraphicsManager.h"
 #include "Library/Graphics/Mesh2d.h"
 #include "Library/Graphics/Render2d.h"
@@ -38,14 +40,7 @@ protected:
         return vertices + slot * 4;
     }
 
-    // The vertex indices of a recorded draw (every attribute carries the same one).
-    static std::vector<u32> Indices(const HostGXDraw& draw) {
-        std::vector<u32> indices;
-        for (const std::vector<u32>& vertex : HostGXDecodeDraw(draw)) {
-            indices.push_back(vertex.front());
-        }
-        return indices;
-    }
+    static std::vector<u32> Indices(const HostGXDraw& draw) { return DrawIndices(draw); }
 
     static int Cached(RS::State id, int stage = -1) { return Graphics()->GetRenderState(id, stage).GetInt(); }
 };

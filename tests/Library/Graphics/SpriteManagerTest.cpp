@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "Console/GX.h"
+#include "Console/Host/GXHost.h"
+#include "Console/Host/Host.h"
 #include "HostTest.h"
+#include "SpriteDraws.h"
 #include "Library/Graphics/AttributeStream.h"
 #include "Library/Graphics/GraphicsManager.h"
 #include "Library/Graphics/Material.h"
@@ -58,23 +61,8 @@ protected:
         Sprites()->Render(&quad, material);
     }
 
-    // The vertex-buffer indices a recorded draw read (every attribute carries the same).
-    static std::vector<u32> Indices(const HostGXDraw& draw) {
-        std::vector<u32> indices;
-        for (const std::vector<u32>& vertex : HostGXDecodeDraw(draw)) {
-            indices.push_back(vertex.front());
-        }
-        return indices;
-    }
-
-    // A vertex of the batch buffer.
-    static Mesh2d::Vertex BufferVertex(int index) {
-        VertexUnit* unit = Sprites()->GetRenderMesh()->GetVertexUnit();
-        unit->Lock(0, 0, -1, LOCKFLAG_READONLY);
-        const Mesh2d::Vertex vertex = static_cast<const Mesh2d::Vertex*>(unit->GetLockedData())[index];
-        unit->Unlock();
-        return vertex;
-    }
+    static std::vector<u32> Indices(const HostGXDraw& draw) { return DrawIndices(draw); }
+    static Mesh2d::Vertex BufferVertex(int index) { return SpriteBufferVertex(index); }
 
     // The position matrix the draws used, applied to a virtual-screen point.
     static Vector2 ToView(float x, float y) {
@@ -174,7 +162,7 @@ TEST_F(SpriteManagerTest, TheBatchIsDrawnWithItsStatesWhichAreRestoredAfterwards
     Sprites()->EndRender();
     ASSERT_EQ(HostGXGetDraws().size(), 1u);
     // What the processor was told last before the batch's display list.
-    const std::deque<HostGXRecord>& log = HostGXGetLog();
+    const HostGXLog& log = HostGXGetLog();
     auto lastBeforeDraw = [&log](HostGXCall call) -> const HostGXRecord* {
         const HostGXRecord* found = nullptr;
         for (const HostGXRecord& record : log) {
@@ -289,7 +277,7 @@ TEST_F(SpriteManagerTest, AFullFrameIsDrawnInPassesInSubmissionOrder) {
     }
     EXPECT_EQ(HostGXGetDraws().size(), 50u);  // the first pass went out as it filled
     Sprites()->EndRender();
-    const std::deque<HostGXDraw>& draws = HostGXGetDraws();
+    const HostGXDraws& draws = HostGXGetDraws();
     ASSERT_EQ(draws.size(), 51u);
     size_t vertices = 0;
     float expectedX = 0.0f;

@@ -6,18 +6,20 @@
 #include <vector>
 
 #include "Console/GX.h"
+#include "Console/Host/GXHost.h"
+#include "Console/Host/Host.h"
 #include "DiscTest.h"
 #include "HostTest.h"
 #include "ImageWriters.h"
 #include "Library/File/FilePreloader.h"
-#include "Library/Graphics/Image.h"
-#include "Library/Main/MainCallbacks.h"
 #include "Library/Graphics/GraphicsManager.h"
+#include "Library/Graphics/Image.h"
 #include "Library/Graphics/RenderTarget.h"
 #include "Library/Graphics/Texture.h"
 #include "Library/Graphics/TextureManager.h"
 #include "Library/Graphics/wii/RenderDevice.h"
 #include "Library/Graphics/wii/TextureHandle.h"
+#include "Library/Main/MainCallbacks.h"
 
 namespace {
 
@@ -98,6 +100,38 @@ TEST_F(TextureManagerTest, RenderTargetsHoldTheirTexture) {
     EXPECT_EQ(target->GetTexture()->GetFormat(), FORMAT_R5G6B5);
     delete target;
     EXPECT_EQ(Textures()->Count(), 0);
+}
+
+TEST_F(TextureManagerTest, SizesBeyondTheDevicesAreRefused) {
+    ASSERT_TRUE(Graphics()->Init(nullptr));
+    ASSERT_EQ(Graphics()->GetCapabilityInt(GraphicsManager::CAPABILITY_MAX_TEXTURE_WIDTH), 1024);
+    Texture* largest = Textures()->Create(1024, 1024, FORMAT_A8R8G8B8, 1);
+    ASSERT_NE(largest, nullptr);
+    largest->Release();
+    Reports();
+    struct Case {
+        int width;
+        int height;
+    };
+    // 65,537 would pass 16 bits as 1; 600 is raised to 1,024 first, 1,100 to 2,048.
+    for (const Case c : {Case{1025, 8}, Case{8, 2048}, Case{65537, 4}, Case{0, 8}, Case{8, -4}}) {
+        EXPECT_EQ(Textures()->Create(c.width, c.height, FORMAT_A8R8G8B8, 1), nullptr) << c.width << "x" << c.height;
+        EXPECT_NE(Reports().find("***ERROR: TextureManager: a texture of"), std::string::npos) << c.width;
+    }
+    Texture* raised = Textures()->Create(600, 8, FORMAT_A8R8G8B8, 0);
+    ASSERT_NE(raised, nullptr);
+    EXPECT_EQ(raised->GetWidth(), 1024);
+    EXPECT_EQ(Textures()->Create(1100, 8, FORMAT_A8R8G8B8, 0), nullptr);
+    // A render target the device refuses has no texture and no size.
+    RenderTarget target;
+    target.Create(4096, 4096, FORMAT_R5G6B5);
+    EXPECT_EQ(target.GetTexture(), nullptr);
+    EXPECT_EQ(target.GetWidth(), 0);
+    EXPECT_EQ(Textures()->Count(), 1);
+    // The device refuses on its own too.
+    EXPECT_EQ(Graphics()->CreateTexture(2048, 8, FORMAT_A8R8G8B8, 1, false), nullptr);
+    EXPECT_NE(Reports().find("***ERROR: RenderDevice::CreateTexture: 2048 x 8 texels"), std::string::npos);
+    raised->Release();
 }
 
 TEST_F(TextureManagerTest, DestroyingABoundTextureUnbindsItFirst) {

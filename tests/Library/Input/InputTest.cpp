@@ -3,6 +3,7 @@
 #include <cmath>
 #include <map>
 
+#include "Console/Host/WPADHost.h"
 #include "HostTest.h"
 #include "Library/Debug/Debug.h"
 #include "Library/Input/InputController.h"
@@ -186,6 +187,50 @@ TEST_F(WiiInputTest, DisconnectedRemoteKeepsItsState) {
     EXPECT_FALSE(input->IsConnected(0));
     EXPECT_EQ(input->GetButtons(0), KPAD_BUTTON_A);
     EXPECT_EQ(input->GetProbeResultRaw(0), WPAD_ERR_NO_CONTROLLER);
+}
+
+TEST_F(WiiInputTest, ALostRemoteKeepsItsPointerAndStick) {
+    HostRemote& remote = HostGetRemote(0);
+    remote.pointerX = 0.1f;
+    remote.stickX = 0.2f;
+    input->Update(1.0f / 60);
+    remote.pointerX = 0.3f;
+    remote.stickX = 0.4f;
+    input->Update(1.0f / 60);
+    remote.connected = false;
+    remote.pointerX = 0.9f;
+    input->Update(1.0f / 60);
+    input->Update(1.0f / 60);
+    // Neither the current nor the previous positions move.
+    float x = 0, y = 0;
+    input->GetAimPosition(0, x, y);
+    EXPECT_FLOAT_EQ(x, 0.3f);
+    input->GetAimLastPosition(0, x, y);
+    EXPECT_FLOAT_EQ(x, 0.1f);
+    input->GetStickPosition(0, x, y);
+    EXPECT_FLOAT_EQ(x, 0.4f);
+    input->GetStickLastPosition(0, x, y);
+    EXPECT_FLOAT_EQ(x, 0.2f);
+}
+
+TEST_F(WiiInputTest, ASampleWithAnErrorLeavesTheNunchukAccelerationAlone) {
+    HostRemote& remote = HostGetRemote(0);
+    remote.nunchukAccX = 0.25f;
+    input->Update(1.0f / 60);
+    float x = 7, y = 7, z = 7;
+    input->GetNunchukAcceleration(0, x, y, z);
+    EXPECT_FLOAT_EQ(x, 0.25f);
+    remote.sampleError = WPAD_ERR_TRANSFER;
+    remote.nunchukAccX = 0.75f;
+    for (uint32_t type : {WPAD_DEV_NUNCHUK, WPAD_DEV_CORE}) {
+        remote.deviceType = type;
+        input->Update(1.0f / 60);
+        x = y = z = 7;
+        input->GetNunchukAcceleration(0, x, y, z);
+        EXPECT_EQ(x, 7.0f) << type;
+        EXPECT_EQ(y, 7.0f) << type;
+        EXPECT_EQ(z, 7.0f) << type;
+    }
 }
 
 TEST_F(WiiInputTest, PointerSwitchesOnlyOnChange) {

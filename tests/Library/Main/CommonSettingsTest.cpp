@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Console/Host/Host.h"
 #include "DiscTest.h"
 #include "Library/Base/AsciiSerializer.h"
 #include "Library/Debug/Debug.h"
@@ -131,11 +132,18 @@ TEST_F(CommonSettingsTest, MissingOrUnusableFilesLeaveEveryValue) {
     ReadConfiguration();  // no file at all
     disc.Write(CONFIG, "<Config><Other><GameState name=\"X\"/></Other></Config>");
     ReadConfiguration();  // neither node
-    disc.Write(CONFIG, "<Config><Common><GameState name=\"X\"/>");
-    ReadConfiguration();  // refused: it ends inside an element
+    disc.Write(CONFIG, "<Config><Common><GameState name=\"X\"");
+    ReadConfiguration();  // refused: it ends inside a tag
     EXPECT_STREQ(Settings()->startState, "Kept");
     EXPECT_STREQ(Settings()->projectPath, "kept");
     EXPECT_TRUE(Settings()->startStateParams.empty());
+}
+
+TEST_F(CommonSettingsTest, AFileCutShortAppliesWhatWasRead) {
+    disc.Write(CONFIG, "<Config><Common><GameState name=\"X\"/><CommonPath name=\"common\"/>\n  ");
+    ReadConfiguration();
+    EXPECT_STREQ(Settings()->startState, "X");
+    EXPECT_STREQ(Settings()->commonPath, "common");
 }
 
 TEST_F(CommonSettingsTest, TheSampleDiscStartsWithTheStrapReminder) {

@@ -1,36 +1,39 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
 #include "Console/GX.h"
+#include "Console/Host/GXHost.h"
+#include "Console/Host/HBMHost.h"
+#include "Console/Host/Host.h"
+#include "Console/Host/KPADHost.h"
+#include "Console/Host/OSHost.h"
+#include "Console/Host/VIHost.h"
 #include "Console/KPAD.h"
 #include "Console/VI.h"
 #include "DiscTest.h"
 #include "Library/Base/Factory.h"
 #include "Library/Graphics/GraphicsManager.h"
 #include "Library/Graphics/wii/RenderDevice.h"
-#include "Library/Main/CommonSettings.h"
-#include "Library/Main/MainProgram.h"
-#include "Library/Main/wii/WiiMain.h"
 #include "Library/Input/InputController.h"
 #include "Library/Input/InputMapper.h"
 #include "Library/Input/wii/WiiInput.h"
+#include "Library/Main/CommonSettings.h"
+#include "Library/Main/MainProgram.h"
+#include "Library/Main/wii/WiiMain.h"
 #include "Library/Platform/wii/HomeButton.h"
 #include "Library/Sound/SoundEngine.h"
 #include "SampleDiscFiles.h"
+#include "SpriteDraws.h"
+#include "TestState.h"
 
 namespace {
 
 // A state whose frames the test watches and steers.
-class LoopState : public GameState {
+class LoopState : public TestState {
 public:
-    int OnMessage(int, void*) override { return 0; }
-    bool Init() override {
-        isInitialized = true;
-        return true;
-    }
-    bool Exit() override { return true; }
     bool Update(float seconds) override {
         updates.push_back(seconds);
         if (onUpdate) {
@@ -42,8 +45,6 @@ public:
         ++renders;
         return true;
     }
-    bool Render2d() override { return true; }
-    bool RenderDebug() override { return true; }
     const char* GetClassName() override { return "LoopState"; }
 
     static inline std::vector<float> updates;
@@ -97,7 +98,7 @@ TEST_F(MainLoopTest, EveryFrameIsPresentedThroughTheDevice) {
     RunMain(4);
     EXPECT_NE(Reports().find("Frames presented: 4\n"), std::string::npos);
     // Each frame: the top half, the bottom half 228 lines down, and the two lines in between.
-    const std::deque<HostGXCopy>& copies = HostGXGetCopies();
+    const HostGXCopies& copies = HostGXGetCopies();
     ASSERT_EQ(copies.size(), 1u + 4u * 3u);
     EXPECT_EQ(static_cast<const unsigned char*>(copies[2].destination) -
                   static_cast<const unsigned char*>(copies[1].destination),
@@ -141,6 +142,37 @@ TEST_F(MainLoopTest, ResetDuringTheUpdateEndsTheSameFrame) {
     EXPECT_EQ(LoopState::updates.size(), 3u);
     EXPECT_EQ(HostGetEnding(), HOST_ENDING_RESTART);
     EXPECT_NE(Reports().find("ResetCallback\n"), std::string::npos);
+}
+
+TEST_F(MainLoopTest, ARequestMadeInTheUpdateEndsThatFrame) {
+    LoopState::onUpdate = [](int update) {
+        if (update == 3) {
+            ReturnToMenu();  // in the update of the second frame
+        }
+    };
+    EXPECT_EQ(RunMain(50), MAINRUN_HANDED_BACK);
+    // That frame is still presented; no third frame is drawn.
+    EXPECT_EQ(LoopState::renders, 2 * 2);
+    EXPECT_NE(Reports().find("Frames presented: 2\n"), std::string::npos);
+    EXPECT_EQ(HostGetEnding(), HOST_ENDING_RETURN_TO_MENU);
+}
+
+TEST_F(MainLoopTest, AFrameThatDrewNothingIsNotPresentedAndTheLoopGoesOn) {
+    static OSTime clockAt[22];
+    LoopState::onUpdate = [](int update) {
+        clockAt[update] = OSGetTime();
+        if (update == 12) {
+            GraphicsManager::Instance()->Exit();  // from now on the graphics manager refuses to begin
+        }
+    };
+    EXPECT_EQ(RunMain(20), MAINRUN_FRAMES_DONE);
+    EXPECT_EQ(LoopState::renders, 11 * 2);
+    // Input and the update go on, and each frame that drew nothing still
+    // takes a field of the clock (presented ones were held to a thirtieth).
+    ASSERT_EQ(LoopState::updates.size(), 21u);
+    EXPECT_NEAR(static_cast<double>(clockAt[12] - clockAt[11]), OS_TIMER_CLOCK / 30.0, 2.0);
+    EXPECT_EQ(clockAt[21] - clockAt[13], 8 * (OS_TIMER_CLOCK / 60));
+    EXPECT_NEAR(LoopState::updates.back(), 1.0f / 60.0f, 0.0005f);
 }
 
 TEST_F(MainLoopTest, DataManagerBeatsReset) {
@@ -219,8 +251,15 @@ public:
         }
         return (WiiInput::Instance()->GetButtonsTriggered(0) & KPAD_BUTTON_HOME) ? 1.0f : 0.0f;
     }
-    void Update(float) override {}
+    // Called every frame, also while the menu is shown.
+    void Update(float) override {
+        if (onFrame) {
+            onFrame();
+        }
+    }
     bool AreAnyInputsActive() override { return false; }
+
+    std::function<void()> onFrame;
 };
 
 class HomeMenuLoopTest : public MainLoopTest {
@@ -262,6 +301,67 @@ TEST_F(HomeMenuLoopTest, TheScriptOpensTheMenuAndResets) {
     EXPECT_GE(LoopState::updates.size(), 28u);
     EXPECT_LE(LoopState::updates.size(), 34u);
 }
+
+TEST_F(HomeMenuLoopTest, AResetWhileTheMenuIsUpFadesItToBlackBeforeTheRunEnds) {
+    Script("1.0 tap HOME\n");
+    bool pressed = false;
+    bool sawBlackout = false;
+    mapper.onFrame = [&] {
+        if (!pressed && HostHBMGetPhase() == HOST_HBM_SHOWN) {
+            pressed = true;
+            HostPressResetButton();
+        }
+        sawBlackout = sawBlackout || HostHBMGetPhase() == HOST_HBM_BLACKOUT;
+    };
+    EXPECT_EQ(RunMain(300), MAINRUN_HANDED_BACK);
+    EXPECT_TRUE(pressed);
+    EXPECT_TRUE(sawBlackout);
+    EXPECT_EQ(HostGetEnding(), HOST_ENDING_RESTART);
+}
+
+namespace {
+
+class HomeMenuDrawTest : public HomeMenuLoopTest, public ::testing::WithParamInterface<bool> {};
+
+}  // namespace
+
+// Under the menu the frame is a black rectangle over the whole visible screen
+// (widened by 4/3 on a 16:9 display) and the menu; no state is drawn.
+TEST_P(HomeMenuDrawTest, TheMenuIsDrawnOverBlackAlone) {
+    const bool wide = GetParam();
+    HostGetConfig().wideScreen = wide;
+    Script("1.0 tap HOME\n");
+    float left = 1e9f;
+    float right = -1e9f;
+    int rendersWhenShown = -1;
+    mapper.onFrame = [&] {
+        if (HostHBMGetPhase() != HOST_HBM_SHOWN) {
+            return;
+        }
+        if (rendersWhenShown < 0) {
+            rendersWhenShown = LoopState::renders;
+            return;  // the frame that opened the menu was drawn before it opened
+        }
+        for (const HostGXDraw& draw : HostGXGetDraws()) {
+            if (draw.frame != HostGXGetFrame() || draw.attributes.empty() ||
+                draw.attributes[0].second != GX_INDEX16) {
+                continue;
+            }
+            for (u32 index : DrawIndices(draw)) {
+                left = std::min(left, SpriteBufferVertex(static_cast<int>(index)).position.x);
+                right = std::max(right, SpriteBufferVertex(static_cast<int>(index)).position.x);
+            }
+        }
+    };
+    RunMain(75);
+    ASSERT_GE(rendersWhenShown, 0);
+    EXPECT_EQ(LoopState::renders, rendersWhenShown);
+    EXPECT_NEAR(left, wide ? -400.0f / 3.0f : 0.0f, 0.01f);
+    EXPECT_NEAR(right, wide ? 800.0f + 400.0f / 3.0f : 800.0f, 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Aspects, HomeMenuDrawTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Wide" : "Standard"; });
 
 TEST_F(HomeMenuLoopTest, HomeAgainReturnsToThePausedGame) {
     Script("1.0 tap HOME\n2.0 tap HOME\n");

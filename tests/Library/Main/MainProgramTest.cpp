@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Console/Host/WPADHost.h"
 #include "Console/KPAD.h"
 #include "HostTest.h"
 #include "Library/Base/Factory.h"
@@ -132,6 +133,7 @@ public:
         }
     }
     void UpdateCursor(float) override { ++cursorUpdates; }
+    void StopAllRumble() override { Note("game.stoprumble"); }
 
     bool loadingActive = false;
     float opacity = -1.0f;
@@ -149,6 +151,18 @@ public:
     void Update(float) override {}
     bool AreAnyInputsActive() override { return false; }
     bool homePressed = false;
+};
+
+// Counts the resets of the input layer.
+class ResetCounter : public InputMapper {
+public:
+    bool StartInput(const char*) override { return false; }
+    bool StopInput(const char*) override { return false; }
+    float ReadInput(int, int) override { return NOT_FOUND; }
+    void Update(float) override {}
+    bool AreAnyInputsActive() override { return false; }
+    void Reset() override { ++resets; }
+    int resets = 0;
 };
 
 class MainProgramTest : public HostTest {
@@ -458,4 +472,50 @@ TEST(OverlayStateTest, FrameRateCountsWholeSeconds) {
     EXPECT_EQ(overlay.frameRate, 9);
     EXPECT_EQ(overlay.frameCount, 0);
     EXPECT_FLOAT_EQ(overlay.frameTime, 0.125f);
+}
+
+TEST_F(MainProgramTest, AnOverlayThatEndsResetsTheInput) {
+    MainProgram* program = Start("MenuState");
+    ResetCounter counter;
+    InputController::Instance()->RegisterInputMapper(&counter);
+    GameState::ParamList params;
+    ASSERT_NE(program->PushOverlay("TestOverlay", params), nullptr);
+    Frames(1);
+    EXPECT_EQ(counter.resets, 0);
+    TestOverlay::active = false;
+    Frames(1);
+    EXPECT_TRUE(Logged("TestOverlay.exit"));
+    EXPECT_EQ(counter.resets, 1);
+    InputController::Instance()->UnregisterInputMapper(&counter);
+}
+
+TEST_F(MainProgramTest, HomeIsNotHeardWhileTheLoadingScreenIsUp) {
+    Start("MenuState");
+    Frames(5);  // the first switch's fade-out ends the loading screen and turns input on
+    ASSERT_FALSE(game->loadingActive);
+    game->loadingActive = true;  // a long load of the game's own
+    mapper.homePressed = true;
+    Reports();
+    journal.clear();
+    Frames(1);
+    EXPECT_EQ(Reports().find("Home pressed!"), std::string::npos);
+    EXPECT_TRUE(Logged("MenuState.update 100"));
+    game->loadingActive = false;
+    journal.clear();
+    Frames(1);
+    EXPECT_NE(Reports().find("Home pressed!\n"), std::string::npos);
+    EXPECT_FALSE(Logged("MenuState.update 100"));
+}
+
+TEST_F(MainProgramTest, AnErrorStateStopsTheRumbleBeforeItStarts) {
+    MainProgram* program = Start("MenuState");
+    journal.clear();
+    GameState::ParamList params;
+    ASSERT_NE(program->SetErrorState("PlainErrorState", &params), nullptr);
+    ASSERT_GE(IndexOf("game.stoprumble"), 0);
+    EXPECT_LT(IndexOf("game.stoprumble"), IndexOf("PlainErrorState.init"));
+    journal.clear();
+    program->SetErrorState(nullptr, nullptr);
+    EXPECT_TRUE(Logged("PlainErrorState.exit"));
+    EXPECT_FALSE(Logged("game.stoprumble"));
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Console/Host/Host.h"
+#include "Console/Host/OSHost.h"
 #include "ConsoleTest.h"
 #include "Library/Main/wii/WiiMain.h"
 

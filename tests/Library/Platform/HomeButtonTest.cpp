@@ -6,6 +6,12 @@
 
 #include "Console/GX.h"
 #include "Console/HBM.h"
+#include "Console/Host/GXHost.h"
+#include "Console/Host/HBMHost.h"
+#include "Console/Host/SNDHost.h"
+#include "Console/Host/Host.h"
+#include "Console/Host/OSHost.h"
+#include "Console/Host/WPADHost.h"
 #include "Console/KPAD.h"
 #include "Console/OS.h"
 #include "Console/WPAD.h"
@@ -113,7 +119,7 @@ TEST_F(HomeButtonTest, InitReadsTheDataOfTheConsolesLanguage) {
 
     // The menu's buttons carry the German texts of the messages.
     Menu()->Show();
-    const std::vector<HostHBMButton>& buttons = HostHBMGetButtons();
+    const HostHBMButtons& buttons = HostHBMGetButtons();
     ASSERT_EQ(buttons.size(), 3u);
     EXPECT_EQ(buttons[1].label, "Wii-Men\xC3\xBC");
     EXPECT_FALSE(Contains(Reports(), "HBM:"));
@@ -318,11 +324,11 @@ TEST_F(HomeButtonTest, TheMenuUpdatesTheSoundPlayersItself) {
     WiiSound::Instance()->Init();
     const snd::SoundArchivePlayer& player = WiiSound::Instance()->GetPlayer(0).soundArchivePlayer;
     Frame();
-    EXPECT_EQ(player.GetUpdateCount(), 0u);  // closed: nothing
+    EXPECT_EQ(HostSNDGetUpdateCount(player), 0u);  // closed: nothing
     Menu()->Show();
     Frame();
     Frame();
-    EXPECT_EQ(player.GetUpdateCount(), 2u);
+    EXPECT_EQ(HostSNDGetUpdateCount(player), 2u);
     EXPECT_EQ(HostHBMGetSoundUpdates(), 2u);
 }
 

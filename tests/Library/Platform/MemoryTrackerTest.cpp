@@ -89,6 +89,29 @@ TEST_F(MemoryTrackerTest, FullTableHandsBlocksOutUnrecorded) {
     EXPECT_EQ(MemoryTracker::GetNumberOfObjects(), 0);
 }
 
+TEST_F(MemoryTrackerTest, AFullTableIsListedOnceAndWhatWentUnrecordedIsCounted) {
+    Start(4);
+    std::vector<void*> blocks;
+    for (int i = 0; i < 4; ++i) {
+        blocks.push_back(MemoryTracker::Alloc(16, "full", i, ALLOCGROUP_DEFAULT, false));
+    }
+    Reports();
+    // Near full, the table fills up again and again without listing itself.
+    for (int round = 0; round < 3; ++round) {
+        void* extra = MemoryTracker::Alloc(16, "extra", round, ALLOCGROUP_DEFAULT, false);
+        MemoryTracker::Free(extra, false);
+        MemoryTracker::Free(blocks.back(), false);
+        blocks.back() = MemoryTracker::Alloc(16, "refill", round, ALLOCGROUP_DEFAULT, false);
+    }
+    EXPECT_EQ(Reports(), "");
+    EXPECT_EQ(MemoryTracker::GetUnrecordedCount(), 3u);
+    MemoryTracker::ReportUnrecorded();
+    EXPECT_EQ(Reports(), "MemoryTracker: 3 allocations were not recorded (the table of 4 records was full)\n");
+    for (void* p : blocks) {
+        MemoryTracker::Free(p, false);
+    }
+}
+
 TEST_F(MemoryTrackerTest, UnknownPointerListsTheTrackerAndIsNotFreed) {
     Start(64);
     void* known = MemoryTracker::Alloc(16, "known.cpp", 7, ALLOCGROUP_DEFAULT, false);

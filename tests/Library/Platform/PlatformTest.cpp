@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
 #include <vector>
 
+#include "Console/Host/Host.h"
 #include "Console/SC.h"
 #include "HostTest.h"
 #include "Library/Debug/Debug.h"
@@ -210,4 +213,18 @@ TEST_F(PlatformTest, FormatOverwritesItsStaticBuffer) {
     const char* second = Format("%s", "y");
     EXPECT_EQ(first, second);
     EXPECT_STREQ(first, "y");
+}
+
+// Death tests run the statement in a child process; its debug output is sent
+// to the error stream there, where the check reads it.
+TEST(PlatformDeathTest, RunningOutWhereNullIsNoAnswerStopsWithTheFatalMessageFirst) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            dup2(STDERR_FILENO, STDOUT_FILENO);
+            HostReset();
+            StopOutOfMemory(4096, "StringPool");
+        },
+        "Out of memory: 4096 bytes for StringPool\nOSFatal \\(text 255,255,255 on 0,0,255\\):\nOut of memory: 4096 "
+        "bytes for StringPool");
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Console/Host.h"
+#include "Console/Host/Host.h"
 #include "DiscTest.h"
 #include "GlyphSheet.h"
 #include "ImageWriters.h"

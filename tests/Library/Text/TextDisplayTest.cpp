@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "Console/GX.h"
+#include "Console/Host/GXHost.h"
+#include "Console/Host/Host.h"
 #include "DiscTest.h"
 #include "HostTest.h"
 #include "Library/Graphics/GraphicsManager.h"
@@ -112,7 +114,7 @@ protected:
         VertexUnit* unit = mesh->GetVertexUnit();
         unit->Lock(0, 0, -1, LOCKFLAG_READONLY);
         const Mesh2d::Vertex* vertices = static_cast<const Mesh2d::Vertex*>(unit->GetLockedData());
-        const std::deque<HostGXDraw>& draws = HostGXGetDraws();
+        const HostGXDraws& draws = HostGXGetDraws();
         for (size_t d = 0; d < draws.size(); ++d) {
             std::vector<u32> indices;
             for (const std::vector<u32>& vertex : HostGXDecodeDraw(draws[d])) {

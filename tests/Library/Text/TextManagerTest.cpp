@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 
+#include "Console/Host/Host.h"
 #include "DiscTest.h"
 #include "Library/Main/CommonSettings.h"
 #include "Library/Main/MainCallbacks.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Console/Host/OSHost.h"
 #include "Console/OS.h"
 #include "HostTest.h"
 #include "Library/Util/SystemTime.h"

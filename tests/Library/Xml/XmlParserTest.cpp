@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Console/Host/Host.h"
 #include "DiscTest.h"
 #include "Library/Debug/Debug.h"
 #include "Library/File/MemFile.h"
@@ -191,13 +192,11 @@ TEST_F(XmlParserTest, NestingUpToTheLimitIsRead) {
 TEST_F(XmlParserTest, DocumentsThatCannotBeATreeAreRefused) {
     const int tooDeep = XmlParser::MAX_DEPTH + 1;
     const std::string documents[] = {
-        "<Root><A>",                                          // ends inside an element
-        "<Root><A/>",                                         // the root never closes
         "<Root x=",                                           // ends inside a tag
         "<Root x=\"1",                                        // ends inside a quoted value
         "<Root x=\"1\"",                                      // ends before the tag's end
         "<",                                                  // ends at the start of a tag
-        "<Root><!-- never closed </Root>",                    // a comment runs to the end
+        "<Root><A x='1'",                                     // ends inside a tag of an inner element
         "</Root>",                                            // closes what was never opened
         "<A/></A>",                                           // the same after an element
         Repeat("<a>", tooDeep) + Repeat("</a>", tooDeep),  // nested too deeply
@@ -210,6 +209,48 @@ TEST_F(XmlParserTest, DocumentsThatCannotBeATreeAreRefused) {
         EXPECT_NE(Reports().find("document refused"), std::string::npos);
     }
     EXPECT_EQ(HostGetEnding(), HOST_ENDING_NONE);
+}
+
+TEST_F(XmlParserTest, ADocumentCutBeforeItsRootClosesKeepsWhatWasRead) {
+    struct Case {
+        const char* document;
+        const char* open;      // the element the file ended in
+        size_t children;       // of the root
+        const char* lastText;  // the value of the root's last child, or of the root
+    };
+    const Case cases[] = {
+        {"<Root><A>one</A><B>two", "B", 2, "two"},
+        {"<Root><A/>", "Root", 1, ""},
+        {"<Root><A><B>deep", "B", 1, ""},
+        {"<Root>text", "Root", 0, "text"},
+        {"<Root><A/><!-- never closed </Root>", "Root", 1, ""},  // a comment runs to the end
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.document);
+        const int errors = Errors();
+        const XmlNode* root = Parse(c.document);
+        ASSERT_NE(root, nullptr);
+        EXPECT_STREQ(root->nodeName.CStr(), "Root");
+        ASSERT_EQ(root->nodes.size(), c.children);
+        const XmlNode* last = c.children ? root->nodes.back() : root;
+        if (c.children) {
+            EXPECT_STREQ(last->value.CStr(), c.lastText);
+        } else {
+            EXPECT_STREQ(root->value.CStr(), c.lastText);
+        }
+        // One error line, naming the element the file ended in.
+        EXPECT_EQ(Errors(), errors + 1);
+        const std::string reports = Reports();
+        EXPECT_NE(reports.find(std::string("ends inside the element ") + c.open + ";"), std::string::npos);
+        EXPECT_EQ(reports.find("***ERROR"), reports.rfind("***ERROR"));
+    }
+    // The attributes of what was read are there too.
+    const XmlNode* root = Parse("<Root><GameState name=\"Menu\" a=\"1\"/><Common");
+    EXPECT_EQ(root, nullptr);  // ends inside a tag: refused as before
+    root = Parse("<Root><GameState name=\"Menu\" a=\"1\"/>");
+    ASSERT_NE(root, nullptr);
+    ASSERT_NE(root->GetChild("GameState"), nullptr);
+    EXPECT_EQ(root->GetChild("GameState")->GetAttributeValueInt("a", 0), 1);
 }
 
 TEST_F(XmlParserTest, DocumentsWithoutAnElementGiveNull) {
@@ -239,11 +280,13 @@ TEST_F(XmlParserTest, GarbageNeverOverrunsOrHangs) {
         const int warnings = Warnings();
         XmlParser parser;
         std::unique_ptr<XmlNode> root(parser.ParseFile(TextFile(document), true));
-        // A tree comes back only from a document that gave no error; null
-        // only with a report.
-        if (root) {
-            EXPECT_EQ(Errors(), errors) << document;
-        } else {
+        // A tree comes back from a document that gave no error, or that ended
+        // inside an element; null only with a report.
+        const std::string reports = Reports();
+        if (root && Errors() != errors) {
+            EXPECT_EQ(Errors(), errors + 1) << document;
+            EXPECT_NE(reports.find("the elements read so far are kept"), std::string::npos) << document;
+        } else if (!root) {
             EXPECT_GT(Errors() + Warnings(), errors + warnings) << document;
         }
     }

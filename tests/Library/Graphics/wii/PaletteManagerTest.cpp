@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "Console/GX.h"
+#include "Console/Host/GXHost.h"
+#include "Console/Host/OSHost.h"
 #include "HostTest.h"
 #include "Library/Graphics/wii/PaletteHandle.h"
 #include "Library/Graphics/wii/PaletteManager.h"
@@ -66,7 +68,7 @@ TEST_F(PaletteManagerTest, IdenticalPalettesShareASlot) {
     EXPECT_TRUE(Palettes()->IsIdentical(0, a.data()));
 
     // Loaded into the slot's region as 16-bit entries.
-    const std::vector<u16>* loaded = HostGXGetTlutMemory(0xC0000);
+    const HostVector<u16>* loaded = HostGXGetTlutMemory(0xC0000);
     ASSERT_NE(loaded, nullptr);
     ASSERT_EQ(loaded->size(), 256u);
     EXPECT_EQ((*loaded)[1], 0x0821);

@@ -5,6 +5,10 @@
 #include <vector>
 
 #include "Console/GX.h"
+#include "Console/Host/GXHost.h"
+#include "Console/Host/Host.h"
+#include "Console/Host/OSHost.h"
+#include "Console/Host/VIHost.h"
 #include "Console/OS.h"
 #include "Console/VI.h"
 #include "HostTest.h"
@@ -226,7 +230,7 @@ TEST_F(RenderDeviceTest, AFrameIsDrawnInTwoHalvesAndCopiedLineForLine) {
     device.EndRender();
     EXPECT_EQ(VIGetRetraceCount(), retraces + 1);  // the bottom half does not wait
 
-    const std::deque<HostGXCopy>& copies = HostGXGetCopies();
+    const HostGXCopies& copies = HostGXGetCopies();
     ASSERT_EQ(copies.size(), 3u);
     EXPECT_EQ(copies[0].destination, target);
     EXPECT_EQ(copies[0].source[1], 0);
@@ -296,10 +300,13 @@ class RenderDeviceLimitTest : public RenderDeviceTest, public ::testing::WithPar
 TEST_P(RenderDeviceLimitTest, TheLimiterHoldsTheFrameRateOnTheClock) {
     HostGetConfig().videoMode = GetParam().television;
     Start();
-    // The first frame switches the picture on and is not held back.
+    // The first frame switches the picture on and is not held back, even
+    // though the tick it would measure from is no time ago.
     device.SetPhase(RenderDevice::PHASE_TOP);
     device.BeginRender();
     device.EndRender();
+    HostSetClock(static_cast<OSTime>(1) << 32);
+    ASSERT_EQ(OSGetTick(), 0u);
     const OSTime beforeFirst = OSGetTime();
     device.Present();
     EXPECT_EQ(OSGetTime(), beforeFirst);

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "Console/GX.h"
+#include "Console/Host/GXHost.h"
+#include "Console/Host/OSHost.h"
 #include "Console/OS.h"
 #include "HostTest.h"
 #include "Library/Graphics/wii/Batch.h"
@@ -45,7 +47,7 @@ TEST_F(TextureHandleTest, ATextureObjectCoversTheWholeChainAndIsBound) {
     EXPECT_EQ(HostGXFind(HOST_GX_GXInitTexObjMinLOD)[0].Float(1), 0.0f);
     EXPECT_EQ(HostGXFind(HOST_GX_GXInitTexObjMaxLOD)[0].Float(1), 3.0f);
     // Bound to stage 0 between two flushes.
-    const std::deque<HostGXRecord>& log = HostGXGetLog();
+    const HostGXLog& log = HostGXGetLog();
     ASSERT_GE(log.size(), 3u);
     EXPECT_EQ(log[log.size() - 3].call, HOST_GX_GXFlush);
     EXPECT_EQ(log[log.size() - 2].call, HOST_GX_GXLoadTexObj);

@@ -3,8 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "Console/Host/Host.h"
 #include "Console/SC.h"
-#include "Library/Main/wii/HostOptions.h"
+#include "Console/Host/HostOptions.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "Console/Host.h"
+#include "Console/Host/Host.h"
 
 struct HostOptions {
     int frames = -1;  // -1: run until the program ends itself

@@ -50,6 +50,6 @@ void HostReset();
 HostEnding HostGetEnding();
 const char* HostGetEndingName(HostEnding ending);
 // The text of the last fatal message (OSFatal), empty when there was none.
-const std::string& HostGetFatalText();
+std::string HostGetFatalText();
 void HostRecordEnding(HostEnding ending);
 void HostRecordFatal(const char* text);

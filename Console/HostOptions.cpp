@@ -1,8 +1,9 @@
-#include "Library/Main/wii/HostOptions.h"
+#include "Console/Host/HostOptions.h"
 
 #include <cstdlib>
 #include <cstring>
 
+#include "Console/Host/Host.h"
 #include "Console/SC.h"
 
 namespace {
