@@ -267,6 +267,28 @@ TEST_F(FileLoadingTest, AStoredSectionShorterThanItsSizeEndsInZeros) {
     rig::FreeFile(file);
 }
 
+TEST_F(FileLoadingTest, ARemovedMemberKindLoadsWithAWarning) {
+    SmallRigTree tree;
+    rigw::Member removed;
+    removed.kind = rigw::Switchable;
+    removed.name = std::string("Old");
+    const rigw::TypeId withRemoved = tree.graph.AddType({removed});
+    tree.graph.SetReference(tree.root, "Leaf", rigw::Ref{});
+    const rigw::Ref object = tree.graph.AddObject(withRemoved);
+    rigw::Options options = tree.Options();
+    rigw::Layout layout;
+    tree.Write(options, &layout);
+    // The root's Leaf slot points at the object of the removed kind, typed by it.
+    options.corruption.extraFixups.push_back(
+        {0, {layout.blocks.at(tree.root.block).offset + 8, 0, layout.blocks.at(object.block).offset}});
+    options.corruption.extraFixups.push_back({0, {layout.types.at(tree.rootType).offset + 44 + 12, 0,
+                                                  layout.types.at(withRemoved).offset}});
+    rig::file* file = Load(tree.Write(options));
+    ASSERT_NE(file, nullptr) << Log();
+    EXPECT_GE(Count("Switchable types no longer supported in Rig 2.7+", rig::WarningLogMessage), 1);
+    rig::FreeFile(file);
+}
+
 TEST_F(FileLoadingTest, TheCurrentTypeTagHandsOutTheRootItself) {
     const SampleRigTree sample;
     rig::file* file = Load(sample.Write(sample.Options(64, true)));
