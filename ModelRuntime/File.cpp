@@ -227,14 +227,18 @@ bool Phase2(file_reader* reader, file& file, int32_t sectionIndex, const rig_poi
         return false;
     }
     // Swapping the typed objects swapped the pointer slots phase 1 had filled.
-    if (section.PointerFixupArrayCount == 0) {
-        return true;
+    return FixupFileSectionPhase1(file, sectionIndex, fixups);
+}
+
+// One record array pointer per section, all null.
+template <typename Record>
+Record** AllocateRecordArrays(const file& file) {
+    const int64_t bytes = static_cast<int64_t>(file.SectionCount) * static_cast<int64_t>(sizeof(Record*));
+    Record** arrays = static_cast<Record**>(RIG_ALLOCATE(alignof(Record*), bytes > 0 ? bytes : 1));
+    if (arrays) {
+        SetPtrNULL(file.SectionCount, arrays);
     }
-    if (!fixups) {
-        RIG_ERROR(FileReadingLogMessage, "PointerFixupArray is not allowed to be 0");
-        return false;
-    }
-    return ApplyPointerFixups(file, sectionIndex, static_cast<int32_t>(section.PointerFixupArrayCount), fixups);
+    return arrays;
 }
 
 void FreeRecordArrays(void** arrays, int32_t count) {
@@ -285,17 +289,11 @@ file* ReadRestOfFileFromReaderPointerSize(file_reader& reader, file* loaded, int
             ReverseSection(section.First16Bit, section.First8Bit, section.ExpandedDataSize, loaded->Sections[i]);
         }
     }
-    const int64_t arrayBytes = static_cast<int64_t>(loaded->SectionCount) * static_cast<int64_t>(sizeof(void*));
-    rig_pointer_fixup** fixups =
-        static_cast<rig_pointer_fixup**>(RIG_ALLOCATE(alignof(void*), arrayBytes > 0 ? arrayBytes : 1));
-    rig_mixed_marshalling_fixup** marshalls =
-        static_cast<rig_mixed_marshalling_fixup**>(RIG_ALLOCATE(alignof(void*), arrayBytes > 0 ? arrayBytes : 1));
+    rig_pointer_fixup** fixups = AllocateRecordArrays<rig_pointer_fixup>(*loaded);
+    rig_mixed_marshalling_fixup** marshalls = AllocateRecordArrays<rig_mixed_marshalling_fixup>(*loaded);
     bool ok = fixups && marshalls;
     if (!ok) {
         RIG_ERROR(FileReadingLogMessage, "ReadRestOfFileFromReaderPointerSize: unable to allocate fixup arrays");
-    } else {
-        SetPtrNULL(loaded->SectionCount, fixups);
-        SetPtrNULL(loaded->SectionCount, marshalls);
     }
     for (int32_t i = 0; ok && i < loaded->SectionCount; ++i) {
         const rig_section& section = SectionOf(*loaded, i);
@@ -555,13 +553,8 @@ file* ReadEntireFileFromReader(file_reader& reader) {
         FreeFile(loaded);
         return nullptr;
     }
-    const int64_t arrayBytes = static_cast<int64_t>(loaded->SectionCount) * static_cast<int64_t>(sizeof(void*));
-    rig_pointer_fixup** fixups =
-        static_cast<rig_pointer_fixup**>(RIG_ALLOCATE(alignof(void*), arrayBytes > 0 ? arrayBytes : 1));
+    rig_pointer_fixup** fixups = AllocateRecordArrays<rig_pointer_fixup>(*loaded);
     bool ok = fixups != nullptr;
-    if (ok) {
-        SetPtrNULL(loaded->SectionCount, fixups);
-    }
     for (int32_t i = 0; ok && i < loaded->SectionCount; ++i) {
         ok = LoadFixupArray(reader, SectionOf(*loaded, i), loaded->IsByteReversed, &fixups[i]);
     }

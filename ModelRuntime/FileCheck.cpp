@@ -7,19 +7,13 @@
 #include "ModelRuntime/File.h"
 #include "ModelRuntime/Log.h"
 #include "ModelRuntime/Memory.h"
+#include "ModelRuntime/Unaligned.h"
 
 namespace rig {
 
 namespace {
 
 constexpr int64_t POINTER = sizeof(void*);
-
-template <typename T>
-T Load(const uint8_t* slot) {
-    T value;
-    std::memcpy(&value, slot, sizeof(value));
-    return value;
-}
 
 template <typename T>
 bool Push(T*& items, int32_t& count, int32_t& capacity, const T& item) {
@@ -349,8 +343,8 @@ bool CheckTarget(file_checker& checker, const data_type_definition* type, void* 
 // A curve's record was checked as its variant; its Format byte must be that
 // of its data type, or for an unknown data type one that reads as the identity.
 bool CheckCurve(file_checker& checker, const uint8_t* object) {
-    const data_type_definition* dataType = Load<const data_type_definition*>(object);
-    const uint8_t* record = Load<const uint8_t*>(object + POINTER);
+    const data_type_definition* dataType = LoadUnaligned<const data_type_definition*>(object);
+    const uint8_t* record = LoadUnaligned<const uint8_t*>(object + POINTER);
     if (!record) {
         return true;
     }
@@ -365,29 +359,33 @@ bool CheckCurve(file_checker& checker, const uint8_t* object) {
     return true;
 }
 
+// One object a reference points to, or any place in a loaded section for an untyped one.
+bool CheckReference(file_checker& checker, const data_type_definition* type, void* target) {
+    return type ? CheckTarget(checker, type, target, target ? 1 : 0, "A reference")
+                : CheckPointer(checker, target, "An untyped reference");
+}
+
 bool CheckSlot(file_checker& checker, const checked_slot& slot, uint8_t* at) {
     const int32_t width = slot.Width;
     switch (slot.Kind) {
         case CURVE_SLOT: return CheckCurve(checker, at);
         case ReferenceMember:
             for (int32_t i = 0; i < width; ++i) {
-                void* target = Load<void*>(at + i * POINTER);
-                if (slot.ReferenceType ? !CheckTarget(checker, slot.ReferenceType, target, target ? 1 : 0, "A reference")
-                                       : !CheckPointer(checker, target, "An untyped reference")) {
+                if (!CheckReference(checker, slot.ReferenceType, LoadUnaligned<void*>(at + i * POINTER))) {
                     return false;
                 }
             }
             return true;
         case EmptyReferenceMember:
             for (int32_t i = 0; i < width; ++i) {
-                if (!CheckPointer(checker, Load<void*>(at + i * POINTER), "An empty reference")) {
+                if (!CheckPointer(checker, LoadUnaligned<void*>(at + i * POINTER), "An empty reference")) {
                     return false;
                 }
             }
             return true;
         case StringMember:
             for (int32_t i = 0; i < width; ++i) {
-                const char* text = Load<const char*>(at + i * POINTER);
+                const char* text = LoadUnaligned<const char*>(at + i * POINTER);
                 if (text && !TextInFile(checker, text)) {
                     RIG_ERROR(DataTypeLogMessage, "A text lies outside the loaded sections");
                     return Fail(checker);
@@ -396,14 +394,14 @@ bool CheckSlot(file_checker& checker, const checked_slot& slot, uint8_t* at) {
             return true;
         case ReferenceToArrayMember: {
             // The first (count, pointer) pair holds count x width elements, as the member iterator reads it.
-            const int64_t count = static_cast<int64_t>(Load<int32_t>(at)) * width;
-            void* array = Load<void*>(at + 4);
+            const int64_t count = static_cast<int64_t>(LoadUnaligned<int32_t>(at)) * width;
+            void* array = LoadUnaligned<void*>(at + 4);
             return slot.ReferenceType ? CheckTarget(checker, slot.ReferenceType, array, count, "An array")
                                       : CheckPointer(checker, array, "An untyped array");
         }
         case ArrayOfReferencesMember: {
-            const int64_t count = static_cast<int64_t>(Load<int32_t>(at)) * width;
-            uint8_t* pointers = Load<uint8_t*>(at + 4);
+            const int64_t count = static_cast<int64_t>(LoadUnaligned<int32_t>(at)) * width;
+            uint8_t* pointers = LoadUnaligned<uint8_t*>(at + 4);
             if (count < 0 || (count > 0 && (!pointers || !RangeAt(checker, pointers, count * POINTER) ||
                                             reinterpret_cast<uintptr_t>(pointers) % POINTER != 0))) {
                 RIG_ERROR(DataTypeLogMessage, "An array of %lld references lies outside the loaded sections",
@@ -411,9 +409,7 @@ bool CheckSlot(file_checker& checker, const checked_slot& slot, uint8_t* at) {
                 return Fail(checker);
             }
             for (int64_t i = 0; i < count; ++i) {
-                void* target = Load<void*>(pointers + i * POINTER);
-                if (slot.ReferenceType ? !CheckTarget(checker, slot.ReferenceType, target, target ? 1 : 0, "A reference")
-                                       : !CheckPointer(checker, target, "An untyped reference")) {
+                if (!CheckReference(checker, slot.ReferenceType, LoadUnaligned<void*>(pointers + i * POINTER))) {
                     return false;
                 }
             }
@@ -422,18 +418,18 @@ bool CheckSlot(file_checker& checker, const checked_slot& slot, uint8_t* at) {
         case VariantReferenceMember:
             for (int32_t i = 0; i < width; ++i) {
                 const uint8_t* pair = at + i * 2 * POINTER;
-                const data_type_definition* type = Load<const data_type_definition*>(pair);
-                void* object = Load<void*>(pair + POINTER);
+                const data_type_definition* type = LoadUnaligned<const data_type_definition*>(pair);
+                void* object = LoadUnaligned<void*>(pair + POINTER);
                 if (!CheckTypePointer(checker, type) || !CheckTarget(checker, type, object, object ? 1 : 0, "A variant")) {
                     return false;
                 }
             }
             return true;
         case ReferenceToVariantArrayMember: {
-            const data_type_definition* type = Load<const data_type_definition*>(at);
+            const data_type_definition* type = LoadUnaligned<const data_type_definition*>(at);
             return CheckTypePointer(checker, type) &&
-                   CheckTarget(checker, type, Load<void*>(at + POINTER + 4),
-                               static_cast<int64_t>(Load<int32_t>(at + POINTER)) * width, "A variant array");
+                   CheckTarget(checker, type, LoadUnaligned<void*>(at + POINTER + 4),
+                               static_cast<int64_t>(LoadUnaligned<int32_t>(at + POINTER)) * width, "A variant array");
         }
         default: return true;
     }
@@ -445,7 +441,7 @@ bool CheckObject(file_checker& checker, const checked_type* info, uint8_t* objec
         uint8_t* at = object + slot.Offset;
         // The common cases first: a null slot, and a text in the section the last lookup found.
         if (slot.Width == 1 && (slot.Kind == StringMember || slot.Kind == ReferenceMember)) {
-            const uintptr_t pointer = Load<uintptr_t>(at);
+            const uintptr_t pointer = LoadUnaligned<uintptr_t>(at);
             const section_range* last = checker.LastRange;
             if (pointer == 0 || (slot.Kind == StringMember && last && last->TerminatorFound && pointer >= last->Begin &&
                                  pointer <= last->LastTerminator)) {

@@ -418,13 +418,13 @@ bool CopyType(conversion_state& state, const rig_reference& type, temp_rig_refer
     return ok;
 }
 
-// Copies one object's values member by member; pointer slots stay zero.
-bool CopyObjectData(conversion_state& state, const rig_reference& type, const rig_reference& from,
-                    const temp_rig_reference& to, int32_t depth) {
+// Calls visit(member, source place, destination place, sizes) for each
+// member of a source object in turn; false when a member is bad or visit fails.
+template <typename Visit>
+bool ForEachMember(conversion_state& state, const rig_reference& type, const rig_reference& from,
+                   const temp_rig_reference& to, int32_t depth, Visit&& visit) {
     rig_reference source = from;
     temp_rig_reference destination = to;
-    const int64_t sourcePointer = state.Source.PointerBytes;
-    const int64_t destinationPointer = state.Destination.PointerBytes;
     source_member member;
     for (int32_t index = 0;; ++index) {
         if (!ReadMember(state, type, index, member)) {
@@ -434,9 +434,22 @@ bool CopyObjectData(conversion_state& state, const rig_reference& type, const ri
             return true;
         }
         type_summary size;
-        if (!SummariseMember(state, member, depth, size)) {
+        if (!SummariseMember(state, member, depth, size) || !visit(member, source, destination, size)) {
             return false;
         }
+        source = Offset(source, size.SourceSize);
+        destination = Offset(destination, size.DestinationSize);
+    }
+}
+
+// Copies one object's values member by member; pointer slots stay zero.
+bool CopyObjectData(conversion_state& state, const rig_reference& type, const rig_reference& from,
+                    const temp_rig_reference& to, int32_t depth) {
+    const int64_t sourcePointer = state.Source.PointerBytes;
+    const int64_t destinationPointer = state.Destination.PointerBytes;
+    return ForEachMember(state, type, from, to, depth, [&](const source_member& member, const rig_reference& source,
+                                                           const temp_rig_reference& destination,
+                                                           const type_summary& size) {
         switch (member.Type) {
             case InlineMember:
                 if (member.HasReference &&
@@ -479,9 +492,8 @@ bool CopyObjectData(conversion_state& state, const rig_reference& type, const ri
             case NormalUInt8Member: CopyValues(state, source, destination, size.SourceSize, 1); break;
             default: break;  // references and variants: fix-ups fill them
         }
-        source = Offset(source, size.SourceSize);
-        destination = Offset(destination, size.DestinationSize);
-    }
+        return true;
+    });
 }
 
 bool TraverseTree(conversion_state& state, const rig_reference& object, const rig_reference& type,
@@ -493,22 +505,10 @@ bool CopyArray(conversion_state& state, const rig_reference& elementType, const 
 
 bool CopySubObjects(conversion_state& state, const rig_reference& type, const rig_reference& from,
                     const temp_rig_reference& to, int32_t depth) {
-    rig_reference source = from;
-    temp_rig_reference destination = to;
     const int64_t sourcePointer = state.Source.PointerBytes;
     const int64_t destinationPointer = state.Destination.PointerBytes;
-    source_member member;
-    for (int32_t index = 0;; ++index) {
-        if (!ReadMember(state, type, index, member)) {
-            return false;
-        }
-        if (member.Type == EndMember) {
-            return true;
-        }
-        type_summary size;
-        if (!SummariseMember(state, member, depth, size)) {
-            return false;
-        }
+    return ForEachMember(state, type, from, to, depth, [&](const source_member& member, const rig_reference& source,
+                                                           const temp_rig_reference& destination, const type_summary&) {
         temp_rig_reference newObject, newType;
         rig_reference target, targetType;
         switch (member.Type) {
@@ -604,9 +604,8 @@ bool CopySubObjects(conversion_state& state, const rig_reference& type, const ri
             }
             default: break;
         }
-        source = Offset(source, size.SourceSize);
-        destination = Offset(destination, size.DestinationSize);
-    }
+        return true;
+    });
 }
 
 bool CopyArray(conversion_state& state, const rig_reference& elementType, const rig_reference& array, int64_t count,

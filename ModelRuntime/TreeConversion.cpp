@@ -13,6 +13,7 @@
 #include "ModelRuntime/PointerHash.h"
 #include "ModelRuntime/Real16.h"
 #include "ModelRuntime/Strings.h"
+#include "ModelRuntime/Unaligned.h"
 
 namespace rig {
 
@@ -51,18 +52,6 @@ struct conversion_context {
     bool Failed;
 };
 
-template <typename T>
-T Load(const uint8_t* address) {
-    T value;
-    std::memcpy(&value, address, sizeof(value));
-    return value;
-}
-
-template <typename T>
-void Store(uint8_t* address, const T& value) {
-    std::memcpy(address, &value, sizeof(value));
-}
-
 int64_t RoundUp4(int64_t size) { return (size + 3) & ~int64_t{3}; }
 
 // Pieces start on the pointer size: pointer arrays are read in place.
@@ -95,31 +84,31 @@ int32_t UnitSize(const data_type_definition& member) { return GetMemberUnitSize(
 int32_t ConvertMemberToInt32(const data_type_definition& member, const uint8_t* element) {
     switch (member.Type) {
         case StringMember: {
-            const char* text = Load<const char*>(element);
+            const char* text = LoadUnaligned<const char*>(element);
             return text ? ConvertToInt32(text) : 0;
         }
-        case Real32Member: return static_cast<int32_t>(std::trunc(Load<float>(element) + 0.5f));
+        case Real32Member: return static_cast<int32_t>(std::trunc(LoadUnaligned<float>(element) + 0.5f));
         case Real16Member: {
             float value = 0;
-            Real16ToReal32(Load<uint16_t>(element), &value);
+            Real16ToReal32(LoadUnaligned<uint16_t>(element), &value);
             return static_cast<int32_t>(std::trunc(value + 0.5f));
         }
-        case Int8Member: return Load<int8_t>(element);
-        case Int16Member: return Load<int16_t>(element);
-        case UInt8Member: return Load<uint8_t>(element);
-        case UInt16Member: return Load<uint16_t>(element);
+        case Int8Member: return LoadUnaligned<int8_t>(element);
+        case Int16Member: return LoadUnaligned<int16_t>(element);
+        case UInt8Member: return LoadUnaligned<uint8_t>(element);
+        case UInt16Member: return LoadUnaligned<uint16_t>(element);
         case Int32Member:
-        case UInt32Member: return Load<int32_t>(element);
+        case UInt32Member: return LoadUnaligned<int32_t>(element);
         case BinormalInt8Member: {
-            const int8_t value = Load<int8_t>(element);
+            const int8_t value = LoadUnaligned<int8_t>(element);
             return value > 63 ? 1 : value < -63 ? -1 : 0;
         }
-        case NormalUInt8Member: return Load<uint8_t>(element) > 127 ? 1 : 0;
+        case NormalUInt8Member: return LoadUnaligned<uint8_t>(element) > 127 ? 1 : 0;
         case BinormalInt16Member: {
-            const int16_t value = Load<int16_t>(element);
+            const int16_t value = LoadUnaligned<int16_t>(element);
             return value > 16383 ? 1 : value < -16383 ? -1 : 0;
         }
-        case NormalUInt16Member: return Load<uint16_t>(element) > 32767 ? 1 : 0;
+        case NormalUInt16Member: return LoadUnaligned<uint16_t>(element) > 32767 ? 1 : 0;
         default: return 0;
     }
 }
@@ -127,23 +116,23 @@ int32_t ConvertMemberToInt32(const data_type_definition& member, const uint8_t* 
 float ConvertMemberToReal32(const data_type_definition& member, const uint8_t* element) {
     switch (member.Type) {
         case StringMember: {
-            const char* text = Load<const char*>(element);
+            const char* text = LoadUnaligned<const char*>(element);
             return text ? ConvertToReal32(text, true) : 0.0f;
         }
-        case Real32Member: return Load<float>(element);
-        case Int8Member: return Load<int8_t>(element);
-        case Int16Member: return Load<int16_t>(element);
-        case Int32Member: return static_cast<float>(Load<int32_t>(element));
-        case UInt8Member: return Load<uint8_t>(element);
-        case UInt16Member: return Load<uint16_t>(element);
-        case UInt32Member: return static_cast<float>(Load<uint32_t>(element));
-        case BinormalInt8Member: return Load<int8_t>(element) / 127.0f;
-        case NormalUInt8Member: return Load<uint8_t>(element) / 255.0f;
-        case BinormalInt16Member: return Load<int16_t>(element) / 32767.0f;
-        case NormalUInt16Member: return Load<uint16_t>(element) / 65535.0f;
+        case Real32Member: return LoadUnaligned<float>(element);
+        case Int8Member: return LoadUnaligned<int8_t>(element);
+        case Int16Member: return LoadUnaligned<int16_t>(element);
+        case Int32Member: return static_cast<float>(LoadUnaligned<int32_t>(element));
+        case UInt8Member: return LoadUnaligned<uint8_t>(element);
+        case UInt16Member: return LoadUnaligned<uint16_t>(element);
+        case UInt32Member: return static_cast<float>(LoadUnaligned<uint32_t>(element));
+        case BinormalInt8Member: return LoadUnaligned<int8_t>(element) / 127.0f;
+        case NormalUInt8Member: return LoadUnaligned<uint8_t>(element) / 255.0f;
+        case BinormalInt16Member: return LoadUnaligned<int16_t>(element) / 32767.0f;
+        case NormalUInt16Member: return LoadUnaligned<uint16_t>(element) / 65535.0f;
         case Real16Member: {
             float value = 0;
-            Real16ToReal32(Load<uint16_t>(element), &value);
+            Real16ToReal32(LoadUnaligned<uint16_t>(element), &value);
             return value;
         }
         default: return 0.0f;
@@ -156,7 +145,7 @@ char* ConvertMemberToString(conversion_context& context, const data_type_definit
     const char* text = "";
     switch (member.Type) {
         case StringMember:
-            text = Load<const char*>(element) ? Load<const char*>(element) : "";
+            text = LoadUnaligned<const char*>(element) ? LoadUnaligned<const char*>(element) : "";
             break;
         case Real32Member:
         case Real16Member:
@@ -218,23 +207,23 @@ int32_t Scaled(float real, float scale) { return static_cast<int32_t>(std::trunc
 void ConvertNumber(const data_type_definition& source, const uint8_t* from, const data_type_definition& destination,
                    uint8_t* to) {
     switch (destination.Type) {
-        case Real32Member: Store(to, ConvertMemberToReal32(source, from)); break;
+        case Real32Member: StoreUnaligned(to, ConvertMemberToReal32(source, from)); break;
         case Int8Member:
-        case UInt8Member: Store(to, static_cast<uint8_t>(ConvertMemberToInt32(source, from))); break;
+        case UInt8Member: StoreUnaligned(to, static_cast<uint8_t>(ConvertMemberToInt32(source, from))); break;
         case Int16Member:
-        case UInt16Member: Store(to, static_cast<uint16_t>(ConvertMemberToInt32(source, from))); break;
+        case UInt16Member: StoreUnaligned(to, static_cast<uint16_t>(ConvertMemberToInt32(source, from))); break;
         case Int32Member:
-        case UInt32Member: Store(to, ConvertMemberToInt32(source, from)); break;
-        case BinormalInt8Member: Store(to, static_cast<int8_t>(Scaled(ConvertMemberToReal32(source, from), 127.0f))); break;
-        case NormalUInt8Member: Store(to, static_cast<uint8_t>(Scaled(ConvertMemberToReal32(source, from), 255.0f))); break;
+        case UInt32Member: StoreUnaligned(to, ConvertMemberToInt32(source, from)); break;
+        case BinormalInt8Member: StoreUnaligned(to, static_cast<int8_t>(Scaled(ConvertMemberToReal32(source, from), 127.0f))); break;
+        case NormalUInt8Member: StoreUnaligned(to, static_cast<uint8_t>(Scaled(ConvertMemberToReal32(source, from), 255.0f))); break;
         case BinormalInt16Member:
-            Store(to, static_cast<int16_t>(Scaled(ConvertMemberToReal32(source, from), 32767.0f)));
+            StoreUnaligned(to, static_cast<int16_t>(Scaled(ConvertMemberToReal32(source, from), 32767.0f)));
             break;
         case NormalUInt16Member:
-            Store(to, static_cast<uint16_t>(Scaled(ConvertMemberToReal32(source, from), 65535.0f)));
+            StoreUnaligned(to, static_cast<uint16_t>(Scaled(ConvertMemberToReal32(source, from), 65535.0f)));
             break;
         case Real16Member:
-            Store(to, source.Type == Real16Member ? Load<uint16_t>(from)
+            StoreUnaligned(to, source.Type == Real16Member ? LoadUnaligned<uint16_t>(from)
                                                   : Real32ToReal16(ConvertMemberToReal32(source, from)));
             break;
         default: break;
@@ -254,7 +243,7 @@ void CopyMember(conversion_context& context, const data_type_definition& source,
     if (destination.Type == StringMember) {
         char* text = ConvertMemberToString(context, source, from);
         if (context.Writing && text) {
-            Store(to, text);
+            StoreUnaligned(to, text);
         }
         return;
     }
@@ -310,7 +299,7 @@ void ConvertOldCurve(conversion_context& context, const data_type_definition* so
     curve2 converted;
     CurveMakeStaticDaK32fC32f(&converted, reinterpret_cast<curve_data_da_k32f_c32f*>(record), old.KnotCount,
                               old.Degree, dimension, old.Knots, old.Controls);
-    Store(curve, converted);
+    StoreUnaligned(curve, converted);
 }
 
 void ConvertPointers(conversion_context& context, const data_type_definition* sourceType, const uint8_t* source,
@@ -335,16 +324,16 @@ void ConvertPointers(conversion_context& context, const data_type_definition* so
         switch (member->Type) {
             case ReferenceMember:
                 if (!equal) {
-                    void* converted = ConvertObjectInTree(context, sourceElement, Load<const uint8_t*>(from),
+                    void* converted = ConvertObjectInTree(context, sourceElement, LoadUnaligned<const uint8_t*>(from),
                                                           destinationElement, nullptr);
                     if (context.Writing) {
-                        Store(at, converted);
+                        StoreUnaligned(at, converted);
                     }
                 }
                 break;
             case ReferenceToArrayMember: {
-                const int32_t count = Load<int32_t>(from);
-                const uint8_t* array = Load<const uint8_t*>(from + 4);
+                const int32_t count = LoadUnaligned<int32_t>(from);
+                const uint8_t* array = LoadUnaligned<const uint8_t*>(from + 4);
                 if (equal || count <= 0 || !array) {
                     break;
                 }
@@ -357,8 +346,8 @@ void ConvertPointers(conversion_context& context, const data_type_definition* so
                     break;
                 }
                 if (context.Writing) {
-                    Store(at, count);
-                    Store(at + 4, space);
+                    StoreUnaligned(at, count);
+                    StoreUnaligned(at + 4, space);
                     for (int64_t i = 0; i < count * static_cast<int64_t>(destinationWidth); ++i) {
                         MakeEmptyDataTypeObject(destinationElement, space + i * destinationSize);
                     }
@@ -376,8 +365,8 @@ void ConvertPointers(conversion_context& context, const data_type_definition* so
                 break;
             }
             case ArrayOfReferencesMember: {
-                const int32_t count = Load<int32_t>(from);
-                const uint8_t* pointers = Load<const uint8_t*>(from + 4);
+                const int32_t count = LoadUnaligned<int32_t>(from);
+                const uint8_t* pointers = LoadUnaligned<const uint8_t*>(from + 4);
                 if (equal || count <= 0 || !pointers) {
                     break;
                 }
@@ -389,18 +378,18 @@ void ConvertPointers(conversion_context& context, const data_type_definition* so
                     break;
                 }
                 if (context.Writing) {
-                    Store(at, count);
-                    Store(at + 4, space);
+                    StoreUnaligned(at, count);
+                    StoreUnaligned(at + 4, space);
                     SetPtrNULL(slots, space);
                 }
                 const int32_t width = sourceWidth < destinationWidth ? sourceWidth : destinationWidth;
                 uint8_t* to = space;
                 for (int64_t i = 0; i < count; ++i) {
                     for (int32_t j = 0; j < width; ++j) {
-                        const uint8_t* target = Load<const uint8_t*>(pointers + (i * sourceWidth + j) * sizeof(void*));
+                        const uint8_t* target = LoadUnaligned<const uint8_t*>(pointers + (i * sourceWidth + j) * sizeof(void*));
                         void* converted = ConvertObjectInTree(context, sourceElement, target, destinationElement, nullptr);
                         if (context.Writing) {
-                            Store(to, converted);
+                            StoreUnaligned(to, converted);
                         }
                         to += sizeof(void*);
                     }
@@ -499,32 +488,32 @@ void Remap(remap_context& context, const data_type_definition* type, uint8_t* ob
         const int32_t width = GetMemberArrayWidth(*member);
         switch (member->Type) {
             case ReferenceMember: {
-                uint8_t* target = static_cast<uint8_t*>(Remapped(context, Load<void*>(at)));
-                Store(at, target);
+                uint8_t* target = static_cast<uint8_t*>(Remapped(context, LoadUnaligned<void*>(at)));
+                StoreUnaligned(at, target);
                 Remap(context, member->ReferenceType, target);
                 break;
             }
             case VariantReferenceMember: {
-                uint8_t* target = static_cast<uint8_t*>(Remapped(context, Load<void*>(at + sizeof(void*))));
-                Store(at + sizeof(void*), target);
-                Remap(context, Load<const data_type_definition*>(at), target);
+                uint8_t* target = static_cast<uint8_t*>(Remapped(context, LoadUnaligned<void*>(at + sizeof(void*))));
+                StoreUnaligned(at + sizeof(void*), target);
+                Remap(context, LoadUnaligned<const data_type_definition*>(at), target);
                 break;
             }
             case ReferenceToArrayMember:
-                RemapElements(context, member->ReferenceType, Load<uint8_t*>(at + 4),
-                              static_cast<int64_t>(Load<int32_t>(at)) * width);
+                RemapElements(context, member->ReferenceType, LoadUnaligned<uint8_t*>(at + 4),
+                              static_cast<int64_t>(LoadUnaligned<int32_t>(at)) * width);
                 break;
             case ReferenceToVariantArrayMember:
-                RemapElements(context, Load<const data_type_definition*>(at), Load<uint8_t*>(at + sizeof(void*) + 4),
-                              static_cast<int64_t>(Load<int32_t>(at + sizeof(void*))) * width);
+                RemapElements(context, LoadUnaligned<const data_type_definition*>(at), LoadUnaligned<uint8_t*>(at + sizeof(void*) + 4),
+                              static_cast<int64_t>(LoadUnaligned<int32_t>(at + sizeof(void*))) * width);
                 break;
             case ArrayOfReferencesMember: {
-                uint8_t* pointers = Load<uint8_t*>(at + 4);
-                const int64_t count = static_cast<int64_t>(Load<int32_t>(at)) * width;
+                uint8_t* pointers = LoadUnaligned<uint8_t*>(at + 4);
+                const int64_t count = static_cast<int64_t>(LoadUnaligned<int32_t>(at)) * width;
                 for (int64_t i = 0; pointers && i < count && !context.Failed; ++i) {
                     uint8_t* slot = pointers + i * static_cast<int64_t>(sizeof(void*));
-                    uint8_t* target = static_cast<uint8_t*>(Remapped(context, Load<void*>(slot)));
-                    Store(slot, target);
+                    uint8_t* target = static_cast<uint8_t*>(Remapped(context, LoadUnaligned<void*>(slot)));
+                    StoreUnaligned(slot, target);
                     Remap(context, member->ReferenceType, target);
                 }
                 break;

@@ -14,10 +14,20 @@
 #include "tools/writers/RigSchema.h"
 #include "tools/writers/RigWriter.h"
 
-struct SampleRigTree {
+// A graph with its root, written on demand.
+struct WrittenRigTree {
     rigw::Graph graph;
-    rigw::FileInfoTypes types;
     rigw::Ref root;
+
+    std::vector<uint8_t> Write(const rigw::Options& options, rigw::Layout* layout = nullptr) const {
+        std::vector<uint8_t> bytes;
+        rigw::Write(graph, root, options, bytes, layout);
+        return bytes;
+    }
+};
+
+struct SampleRigTree : WrittenRigTree {
+    rigw::FileInfoTypes types;
     rigw::TypeId vertexType = rigw::NO_TYPE;
     rigw::TypeId propertyType = rigw::NO_TYPE;
     rigw::Ref material;  // bound twice by the mesh
@@ -249,21 +259,14 @@ struct SampleRigTree {
         options.sectionCount = 3;
         return options;
     }
-
-    std::vector<uint8_t> Write(const rigw::Options& options, rigw::Layout* layout = nullptr) const {
-        std::vector<uint8_t> bytes;
-        rigw::Write(graph, root, options, bytes, layout);
-        return bytes;
-    }
 };
 
 // The tree of the hand-written fixtures small-*.rig.hex: a root
 // {String Name, Reference Leaf, Real32 Scale} and a leaf {Int16 A, Real32 B}
 // whose class mixes 16 and 32 bits; type tag 1.
-struct SmallRigTree {
-    rigw::Graph graph;
+struct SmallRigTree : WrittenRigTree {
     rigw::TypeId rootType, leafType;
-    rigw::Ref root, leaf;
+    rigw::Ref leaf;
 
     SmallRigTree() {
         using namespace rigw;
@@ -291,11 +294,5 @@ struct SmallRigTree {
         options.littleEndian = littleEndian;
         options.typeTag = 1;
         return options;
-    }
-
-    std::vector<uint8_t> Write(const rigw::Options& options, rigw::Layout* layout = nullptr) const {
-        std::vector<uint8_t> bytes;
-        rigw::Write(graph, root, options, bytes, layout);
-        return bytes;
     }
 };

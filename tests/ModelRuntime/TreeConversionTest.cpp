@@ -29,13 +29,18 @@ protected:
         }
         return false;
     }
+
+    // The sample tree in the older layout, with its type tag.
+    static rig::file* LoadOldLayout(int pointerSize, bool littleEndian) {
+        const SampleRigTree sample(true);
+        rigw::Options options = sample.Options(pointerSize, littleEndian);
+        options.typeTag = rigw::OLD_FILE_INFO_TYPE_TAG;
+        return LoadRig(sample.Write(options));
+    }
 };
 
 TEST_F(TreeConversionTest, AnOlderRootIsConvertedOnceIntoTheCurrentLayout) {
-    const SampleRigTree sample(true);
-    rigw::Options options = sample.Options(32, false);
-    options.typeTag = rigw::OLD_FILE_INFO_TYPE_TAG;
-    rig::file* file = LoadRig(sample.Write(options));
+    rig::file* file = LoadOldLayout(32, false);
     ASSERT_NE(file, nullptr);
     rig::file_info* info = rig::GetFileInfo(*file);
     ASSERT_NE(info, nullptr);
@@ -96,10 +101,7 @@ TEST_F(TreeConversionTest, AnOlderRootIsConvertedOnceIntoTheCurrentLayout) {
 }
 
 TEST_F(TreeConversionTest, AConversionThatCannotAllocateGivesNoRoot) {
-    const SampleRigTree sample(true);
-    rigw::Options options = sample.Options(64, true);
-    options.typeTag = rigw::OLD_FILE_INFO_TYPE_TAG;
-    rig::file* file = LoadRig(sample.Write(options));
+    rig::file* file = LoadOldLayout(64, true);
     ASSERT_NE(file, nullptr);
     rig::allocate_callback* allocate;
     rig::deallocate_callback* deallocate;
