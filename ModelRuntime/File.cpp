@@ -254,7 +254,8 @@ void FreeRecordArrays(void** arrays, int32_t count) {
 bool LoadAllSections(file_reader& reader, file& file) {
     for (int32_t i = 0; i < file.SectionCount; ++i) {
         if (!ReadFileSection(reader, file, i)) {
-            RIG_ERROR(FileReadingLogMessage, "ReadEntireFileFromReader: Failed to load section: %d", static_cast<int>(i));
+            RIG_ERROR(FileReadingLogMessage, "ReadEntireFileFromReader: Failed to load section: %d",
+                      static_cast<int>(i));
             return false;
         }
     }
@@ -363,7 +364,8 @@ file* ReadPartialFileFromReader(file_reader& reader) {
         return nullptr;
     }
     const uint64_t blockSize = RoundUp4(headerSize > FILE_HEADER_SIZE ? headerSize : FILE_HEADER_SIZE);
-    uint8_t* headerBlock = static_cast<uint8_t*>(RIG_ALLOCATE(alignof(rig_file_header), static_cast<int64_t>(blockSize)));
+    uint8_t* headerBlock =
+        static_cast<uint8_t*>(RIG_ALLOCATE(alignof(rig_file_header), static_cast<int64_t>(blockSize)));
     if (!headerBlock) {
         RIG_ERROR(FileReadingLogMessage, "Unable to allocate a file header of %u bytes", headerSize);
         return nullptr;
@@ -611,12 +613,14 @@ void GetDataTreeFromFile(const file& file, variant* result) {
     }
     const rig_file_header& header = *file.Header;
     if (!ReferenceInFile(file, header.RootObjectTypeDefinition) || !ReferenceInFile(file, header.RootObject)) {
-        RIG_ERROR(FileReadingLogMessage, "Root references (section %u offset %u, section %u offset %u) lie outside the file",
+        RIG_ERROR(FileReadingLogMessage,
+                  "Root references (section %u offset %u, section %u offset %u) lie outside the file",
                   header.RootObjectTypeDefinition.SectionIndex, header.RootObjectTypeDefinition.Offset,
                   header.RootObject.SectionIndex, header.RootObject.Offset);
         return;
     }
-    result->Type = static_cast<const data_type_definition*>(DecodeRIGReference(file.Sections, header.RootObjectTypeDefinition));
+    result->Type =
+        static_cast<const data_type_definition*>(DecodeRIGReference(file.Sections, header.RootObjectTypeDefinition));
     result->Object = DecodeRIGReference(file.Sections, header.RootObject);
 }
 
@@ -630,7 +634,8 @@ file_info* GetFileInfo(file& file) {
     if (tag == CURRENT_FILE_INFO_TYPE_TAG) {
         // The tag vouches for the layout; a root that says otherwise is refused.
         if (!DataTypesAreEqual(root.Type, FileInfoType)) {
-            RIG_ERROR(FileReadingLogMessage, "File's root type does not have the layout of run-time type tag 0x%x", tag);
+            RIG_ERROR(FileReadingLogMessage, "File's root type does not have the layout of run-time type tag 0x%x",
+                      tag);
             return nullptr;
         }
         return static_cast<file_info*>(root.Object);

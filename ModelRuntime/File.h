@@ -23,13 +23,13 @@ struct file_reader;
 struct file_info;
 
 struct file {
-    bool IsByteReversed;  // the file's byte order differs from this host's
-    rig_file_header* Header;  // the header block as read, host order, owned
+    bool IsByteReversed;                     // the file's byte order differs from this host's
+    rig_file_header* Header;                 // the header block as read, host order, owned
     rig_file_magic_value* SourceMagicValue;  // normalised
     int32_t SectionCount;
-    void** Sections;     // null when not loaded (or empty)
-    bool* Marshalled;    // mixed objects are in host order
-    bool* IsUserMemory;  // the buffer is the caller's and is not freed
+    void** Sections;         // null when not loaded (or empty)
+    bool* Marshalled;        // mixed objects are in host order
+    bool* IsUserMemory;      // the buffer is the caller's and is not freed
     void* ConversionBuffer;  // the converted root tree, owned, or null
 };
 

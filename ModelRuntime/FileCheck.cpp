@@ -46,7 +46,7 @@ bool Within(const section_range& range, uintptr_t begin, int64_t size) {
 }
 
 // The loaded section holding [address, address + size), or null.
-const section_range* RangeAt(const file_checker& checker, const void* address, int64_t size) {
+section_range* RangeAt(file_checker& checker, const void* address, int64_t size) {
     const uintptr_t begin = reinterpret_cast<uintptr_t>(address);
     if (checker.LastRange && Within(*checker.LastRange, begin, size)) {
         return checker.LastRange;
@@ -72,8 +72,8 @@ const section_range* RangeAt(const file_checker& checker, const void* address, i
 }
 
 // A text must end inside the section it starts in.
-bool TextInFile(const file_checker& checker, const char* text) {
-    section_range* range = const_cast<section_range*>(RangeAt(checker, text, 1));
+bool TextInFile(file_checker& checker, const char* text) {
+    section_range* range = RangeAt(checker, text, 1);
     if (!range) {
         return false;
     }
@@ -88,6 +88,14 @@ bool TextInFile(const file_checker& checker, const char* text) {
         range->TerminatorFound = true;
     }
     return range->LastTerminator >= reinterpret_cast<uintptr_t>(text);
+}
+
+// Where an address lies, for messages: its section and offset there (-1 and 0 outside).
+rig_reference Where(file_checker& checker, const void* address) {
+    const section_range* range = RangeAt(checker, address, 0);
+    return range ? rig_reference{static_cast<uint32_t>(range->SectionIndex),
+                                 static_cast<uint32_t>(reinterpret_cast<uintptr_t>(address) - range->Begin)}
+                 : rig_reference{0xFFFFFFFFu, 0};
 }
 
 bool IsPointerKind(int32_t kind) {
@@ -130,7 +138,8 @@ int64_t InlineSize(file_checker& checker, const data_type_definition* member, in
 const checked_type* CheckType(file_checker& checker, const data_type_definition* type, int32_t depth) {
     if (auto* found = checker.Types.Find(type)) {
         if (!found->EntryData) {
-            RIG_ERROR(DataTypeLogMessage, "Type definition at %p includes itself inline", static_cast<const void*>(type));
+            RIG_ERROR(DataTypeLogMessage, "A type definition at section %d offset %u includes itself inline",
+                      static_cast<int>(Where(checker, type).SectionIndex), Where(checker, type).Offset);
             Fail(checker);
         }
         return found->EntryData;
@@ -142,8 +151,7 @@ const checked_type* CheckType(file_checker& checker, const data_type_definition*
     }
     const section_range* section = RangeAt(checker, type, sizeof(data_type_definition));
     if (!section || reinterpret_cast<uintptr_t>(type) % alignof(data_type_definition) != 0) {
-        RIG_ERROR(DataTypeLogMessage, "Type definition at %p does not lie in a loaded section",
-                  static_cast<const void*>(type));
+        RIG_ERROR(DataTypeLogMessage, "A type definition does not lie in a loaded section");
         Fail(checker);
         return nullptr;
     }
@@ -158,8 +166,8 @@ const checked_type* CheckType(file_checker& checker, const data_type_definition*
     const data_type_definition* member = type;
     for (;; ++member) {
         if (reinterpret_cast<uintptr_t>(member + 1) > section->End) {
-            RIG_ERROR(DataTypeLogMessage, "Type definition at %p has no end record inside section %d",
-                      static_cast<const void*>(type), static_cast<int>(section->SectionIndex));
+            RIG_ERROR(DataTypeLogMessage, "The type definition at section %d offset %u has no end record",
+                      section->SectionIndex, Where(checker, type).Offset);
             return Fail(checker), nullptr;
         }
         const int32_t kind = member->Type;
@@ -167,16 +175,19 @@ const checked_type* CheckType(file_checker& checker, const data_type_definition*
             break;
         }
         if (!IsValidMemberType(kind) || member->ArrayWidth < 0) {
-            RIG_ERROR(DataTypeLogMessage, "Type definition at %p has a member of kind %d and width %d",
-                      static_cast<const void*>(type), static_cast<int>(kind), static_cast<int>(member->ArrayWidth));
+            RIG_ERROR(DataTypeLogMessage,
+                      "The type definition at section %d offset %u has a member of kind %d and width %d",
+                      section->SectionIndex, Where(checker, type).Offset, static_cast<int>(kind),
+                      static_cast<int>(member->ArrayWidth));
             return Fail(checker), nullptr;
         }
         if (kind == SwitchableTypeMember) {
             RIG_WARNING(NotImplementedLogMessage, "Switchable types no longer supported in Rig 2.7+");
         }
         if (member->Name && !TextInFile(checker, member->Name)) {
-            RIG_ERROR(DataTypeLogMessage, "Type definition at %p has a member name outside the loaded sections",
-                      static_cast<const void*>(type));
+            RIG_ERROR(DataTypeLogMessage,
+                      "The type definition at section %d offset %u has a member name outside the loaded sections",
+                      section->SectionIndex, Where(checker, type).Offset);
             return Fail(checker), nullptr;
         }
         int64_t memberSize = 0;
@@ -199,8 +210,9 @@ const checked_type* CheckType(file_checker& checker, const data_type_definition*
         }
         size += memberSize;
         if (size > INT32_MAX) {
-            RIG_ERROR(DataTypeLogMessage, "Type definition at %p describes objects larger than 2 GB",
-                      static_cast<const void*>(type));
+            RIG_ERROR(DataTypeLogMessage,
+                      "The type definition at section %d offset %u describes objects larger than 2 GB",
+                      section->SectionIndex, Where(checker, type).Offset);
             return Fail(checker), nullptr;
         }
     }
@@ -245,12 +257,12 @@ const checked_type* CheckType(file_checker& checker, const data_type_definition*
     }
     info->Size = static_cast<int32_t>(size);
     // A type of one pointer is read as a pointer array (texts, references).
-    const bool onePointer = (type[0].Type == StringMember || type[0].Type == ReferenceMember ||
-                             type[0].Type == EmptyReferenceMember) &&
-                            GetMemberArrayWidth(type[0]) == 1 && type[1].Type == EndMember;
+    const bool onePointer =
+        (type[0].Type == StringMember || type[0].Type == ReferenceMember || type[0].Type == EmptyReferenceMember) &&
+        GetMemberArrayWidth(type[0]) == 1 && type[1].Type == EndMember;
     info->Alignment = onePointer ? static_cast<int32_t>(POINTER) : alignment;
-    info->IsCurve2 = type[0].Type == VariantReferenceMember && GetMemberArrayWidth(type[0]) == 1 &&
-                     type[1].Type == EndMember;
+    info->IsCurve2 =
+        type[0].Type == VariantReferenceMember && GetMemberArrayWidth(type[0]) == 1 && type[1].Type == EndMember;
     info->CurveFormat = -1;
     info->CurveFormatKnown = false;
     entry->EntryData = info;
@@ -420,7 +432,8 @@ bool CheckSlot(file_checker& checker, const checked_slot& slot, uint8_t* at) {
                 const uint8_t* pair = at + i * 2 * POINTER;
                 const data_type_definition* type = LoadUnaligned<const data_type_definition*>(pair);
                 void* object = LoadUnaligned<void*>(pair + POINTER);
-                if (!CheckTypePointer(checker, type) || !CheckTarget(checker, type, object, object ? 1 : 0, "A variant")) {
+                if (!CheckTypePointer(checker, type) ||
+                    !CheckTarget(checker, type, object, object ? 1 : 0, "A variant")) {
                     return false;
                 }
             }
@@ -543,11 +556,6 @@ bool CheckFileObjects(file_checker& checker, const data_type_definition* type, v
         }
     }
     return !checker.Failed;
-}
-
-int32_t FindFileSection(const file_checker& checker, const void* address, int64_t size) {
-    const section_range* range = RangeAt(checker, address, size);
-    return range ? range->SectionIndex : -1;
 }
 
 }  // namespace rig

@@ -52,7 +52,8 @@ struct checked_object_less {
 struct section_range {
     uintptr_t Begin;
     uintptr_t End;
-    uintptr_t LastTerminator;  // the last zero byte, found on the first text: one that starts at or before it ends inside
+    uintptr_t
+        LastTerminator;  // the last zero byte, found on the first text: one that starts at or before it ends inside
     int32_t SectionIndex;
     bool TerminatorFound;
 };
@@ -68,7 +69,7 @@ struct file_checker {
     const file* File;
     section_range* Ranges;  // loaded sections, ascending; the records themselves never change
     int32_t RangeCount;
-    mutable const section_range* LastRange;  // where the last lookup landed
+    section_range* LastRange;  // where the last lookup landed
     typedef balanced_tree<const void*, checked_type*, std::less<const void*>> type_tree;
     type_tree Types;
     balanced_tree<checked_object_key, int32_t, checked_object_less> Objects;
@@ -88,7 +89,5 @@ void EndFileCheck(file_checker& checker);
 const checked_type* CheckFileType(file_checker& checker, const data_type_definition* type);
 // Checks `count` objects of a type at an address and everything they reach.
 bool CheckFileObjects(file_checker& checker, const data_type_definition* type, void* objects, int32_t count);
-// The loaded section holding [address, address + size), or -1.
-int32_t FindFileSection(const file_checker& checker, const void* address, int64_t size);
 
 }  // namespace rig

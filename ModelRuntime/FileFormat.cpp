@@ -140,10 +140,14 @@ void NormalizeMagicValue(rig_file_magic_value& magic) {
 
 const char* GetStandardSectionName(int32_t sectionIndex) {
     static const char* const NAMES[STANDARD_SECTION_COUNT] = {
-        "0 - StandardMainSection",          "1 - StandardRigidVertexSection",
-        "2 - StandardRigidIndexSection",    "3 - StandardDeformableVertexSection",
-        "4 - StandardDeformableIndexSection", "5 - StandardTextureSection",
-        "6 - StandardDiscardableSection",   "7 - StandardUnloadedSection",
+        "0 - StandardMainSection",
+        "1 - StandardRigidVertexSection",
+        "2 - StandardRigidIndexSection",
+        "3 - StandardDeformableVertexSection",
+        "4 - StandardDeformableIndexSection",
+        "5 - StandardTextureSection",
+        "6 - StandardDiscardableSection",
+        "7 - StandardUnloadedSection",
     };
     if (sectionIndex < 0 || sectionIndex >= STANDARD_SECTION_COUNT) {
         RIG_ERROR(FileReadingLogMessage, "SectionIndex %d is out of range [0, %d)", static_cast<int>(sectionIndex),
@@ -154,8 +158,8 @@ const char* GetStandardSectionName(int32_t sectionIndex) {
 }
 
 rig_section* GetRIGSectionArray(const rig_file_header& header) {
-    return reinterpret_cast<rig_section*>(
-        reinterpret_cast<uint8_t*>(const_cast<rig_file_header*>(&header)) + header.SectionArrayOffset);
+    return reinterpret_cast<rig_section*>(reinterpret_cast<uint8_t*>(const_cast<rig_file_header*>(&header)) +
+                                          header.SectionArrayOffset);
 }
 
 void* DecodeRIGReference(void* const* sections, const rig_reference& reference) {

@@ -45,8 +45,8 @@ struct rig_file_magic_value {
 
 struct rig_file_header {
     uint32_t Version;
-    uint32_t TotalSize;  // ignored by the loader
-    uint32_t CRC;        // ignored by the loader
+    uint32_t TotalSize;           // ignored by the loader
+    uint32_t CRC;                 // ignored by the loader
     uint32_t SectionArrayOffset;  // from the header's start
     uint32_t SectionArrayCount;
     rig_reference RootObjectTypeDefinition;

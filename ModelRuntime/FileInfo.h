@@ -329,7 +329,8 @@ static_assert(sizeof(track_group) == 172 && __builtin_offsetof(track_group, Tran
 static_assert(__builtin_offsetof(track_group, TextTracks) == 48 &&
               __builtin_offsetof(track_group, InitialPlacement) == 56 &&
               __builtin_offsetof(track_group, AccumulationFlags) == 124);
-static_assert(__builtin_offsetof(track_group, PeriodicLoop) == 140 && __builtin_offsetof(track_group, RootMotion) == 148 &&
+static_assert(__builtin_offsetof(track_group, PeriodicLoop) == 140 &&
+              __builtin_offsetof(track_group, RootMotion) == 148 &&
               __builtin_offsetof(track_group, ExtendedData) == 156);
 static_assert(sizeof(animation) == 32 && __builtin_offsetof(animation, TrackGroupCount) == 20 &&
               __builtin_offsetof(animation, TrackGroups) == 24);

@@ -84,8 +84,8 @@ void SetDefaultFileReaderOpenCallback(open_file_reader_callback* callback) { Def
 open_file_reader_callback* GetDefaultFileReaderOpenCallback() { return DefaultOpenCallback; }
 
 file_reader* CreatePlatformFileReader(const char* sourceFile, int32_t sourceLine, const char* fileName) {
-    platform_file_reader* platform = static_cast<platform_file_reader*>(
-        RIG_ALLOCATE(alignof(platform_file_reader), sizeof(platform_file_reader)));
+    platform_file_reader* platform =
+        static_cast<platform_file_reader*>(RIG_ALLOCATE(alignof(platform_file_reader), sizeof(platform_file_reader)));
     if (!platform) {
         return nullptr;
     }

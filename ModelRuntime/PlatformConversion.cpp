@@ -25,7 +25,8 @@ struct record_layout {
 };
 
 record_layout LayoutFor(int32_t pointerSize, bool littleEndian) {
-    return pointerSize == 64 ? record_layout{8, littleEndian, 44, 4, 12, 20} : record_layout{4, littleEndian, 32, 4, 8, 12};
+    return pointerSize == 64 ? record_layout{8, littleEndian, 44, 4, 12, 20}
+                             : record_layout{4, littleEndian, 32, 4, 8, 12};
 }
 
 // A place in a rebuilt section: its subsection and the offset there.
@@ -108,9 +109,7 @@ struct source_member {
 
 constexpr uint32_t MAX_SUBSECTION_SIZE = 0x7FFF0000u;
 
-const rig_section& SectionOf(const file& file, uint32_t section) {
-    return GetRIGSectionArray(*file.Header)[section];
-}
+const rig_section& SectionOf(const file& file, uint32_t section) { return GetRIGSectionArray(*file.Header)[section]; }
 
 uint32_t SectionSize(const conversion_state& state, uint32_t section) {
     return SectionOf(*state.File, section).ExpandedDataSize;
@@ -148,9 +147,9 @@ rig_reference Offset(rig_reference at, int64_t delta) {
 bool FindTarget(const conversion_state& state, const rig_reference& slot, rig_reference& target) {
     const rig_pointer_fixup* fixups = state.SortedFixups[slot.SectionIndex];
     const int32_t count = state.FixupCounts[slot.SectionIndex];
-    const rig_pointer_fixup* found = std::lower_bound(
-        fixups, fixups + count, slot.Offset,
-        [](const rig_pointer_fixup& fixup, uint32_t offset) { return fixup.FromOffset < offset; });
+    const rig_pointer_fixup* found =
+        std::lower_bound(fixups, fixups + count, slot.Offset,
+                         [](const rig_pointer_fixup& fixup, uint32_t offset) { return fixup.FromOffset < offset; });
     if (found == fixups + count || found->FromOffset != slot.Offset) {
         return false;
     }
@@ -252,7 +251,8 @@ bool Reserve(conversion_state& state, uint32_t section, int32_t subsection, int6
     section_state& rebuilt = state.Sections[section];
     const int64_t start = (rebuilt.Size[subsection] + alignment - 1) / alignment * alignment;
     if (size < 0 || start + size > MAX_SUBSECTION_SIZE) {
-        RIG_ERROR(DataTypeLogMessage, "PlatformConversion: section %u grows past %u bytes", section, MAX_SUBSECTION_SIZE);
+        RIG_ERROR(DataTypeLogMessage, "PlatformConversion: section %u grows past %u bytes", section,
+                  MAX_SUBSECTION_SIZE);
         return false;
     }
     rebuilt.Size[subsection] = start + size;
@@ -360,7 +360,8 @@ bool CopyTypeMembers(conversion_state& state, const rig_reference& type, const t
         source_member member;
         ReadMember(state, type, index, member);
         const rig_reference record = Offset(type, static_cast<int64_t>(index) * state.Source.Stride);
-        const temp_rig_reference newRecord = Offset(destination, static_cast<int64_t>(index) * state.Destination.Stride);
+        const temp_rig_reference newRecord =
+            Offset(destination, static_cast<int64_t>(index) * state.Destination.Stride);
         if (!CopyString(state, Offset(record, state.Source.NameAt), Offset(newRecord, state.Destination.NameAt))) {
             return false;
         }
@@ -408,7 +409,8 @@ bool CopyType(conversion_state& state, const rig_reference& type, temp_rig_refer
     // Each record zeroed, then Type and ArrayWidth; fix-ups fill the name and reference slots.
     for (int32_t index = 0; index < recordCount; ++index) {
         const rig_reference record = Offset(type, static_cast<int64_t>(index) * state.Source.Stride);
-        const temp_rig_reference newRecord = Offset(destination, static_cast<int64_t>(index) * state.Destination.Stride);
+        const temp_rig_reference newRecord =
+            Offset(destination, static_cast<int64_t>(index) * state.Destination.Stride);
         CopyValues(state, record, newRecord, 4, 4);
         CopyValues(state, Offset(record, state.Source.WidthAt), Offset(newRecord, state.Destination.WidthAt), 4, 4);
     }
@@ -447,53 +449,54 @@ bool CopyObjectData(conversion_state& state, const rig_reference& type, const ri
                     const temp_rig_reference& to, int32_t depth) {
     const int64_t sourcePointer = state.Source.PointerBytes;
     const int64_t destinationPointer = state.Destination.PointerBytes;
-    return ForEachMember(state, type, from, to, depth, [&](const source_member& member, const rig_reference& source,
-                                                           const temp_rig_reference& destination,
-                                                           const type_summary& size) {
-        switch (member.Type) {
-            case InlineMember:
-                if (member.HasReference &&
-                    !CopyObjectData(state, member.ReferenceType, source, destination, depth + 1)) {
-                    return false;
-                }
-                break;
-            case ReferenceToArrayMember:
-            case ArrayOfReferencesMember: CopyValues(state, source, destination, 4, 4); break;
-            case ReferenceToVariantArrayMember:
-                CopyValues(state, Offset(source, sourcePointer), Offset(destination, destinationPointer), 4, 4);
-                break;
-            case StringMember: {
-                rig_reference target;
-                if (!FindTarget(state, source, target) && state.Writing) {
-                    // A slot without a fix-up keeps its 32-bit value: the low word of a
-                    // 64-bit slot, with the zero word on the other side.
-                    const bool sourceLow = sourcePointer == 4 || state.Source.LittleEndian;
-                    uint32_t value = Read32(state, sourceLow ? source : Offset(source, 4));
-                    if (state.DestinationSwap) {
-                        value = __builtin_bswap32(value);
+    return ForEachMember(
+        state, type, from, to, depth,
+        [&](const source_member& member, const rig_reference& source, const temp_rig_reference& destination,
+            const type_summary& size) {
+            switch (member.Type) {
+                case InlineMember:
+                    if (member.HasReference &&
+                        !CopyObjectData(state, member.ReferenceType, source, destination, depth + 1)) {
+                        return false;
                     }
-                    const int64_t at = destinationPointer == 4 || state.Destination.LittleEndian ? 0 : 4;
-                    std::memcpy(DestinationBytes(state, destination) + at, &value, sizeof(value));
+                    break;
+                case ReferenceToArrayMember:
+                case ArrayOfReferencesMember: CopyValues(state, source, destination, 4, 4); break;
+                case ReferenceToVariantArrayMember:
+                    CopyValues(state, Offset(source, sourcePointer), Offset(destination, destinationPointer), 4, 4);
+                    break;
+                case StringMember: {
+                    rig_reference target;
+                    if (!FindTarget(state, source, target) && state.Writing) {
+                        // A slot without a fix-up keeps its 32-bit value: the low word of a
+                        // 64-bit slot, with the zero word on the other side.
+                        const bool sourceLow = sourcePointer == 4 || state.Source.LittleEndian;
+                        uint32_t value = Read32(state, sourceLow ? source : Offset(source, 4));
+                        if (state.DestinationSwap) {
+                            value = __builtin_bswap32(value);
+                        }
+                        const int64_t at = destinationPointer == 4 || state.Destination.LittleEndian ? 0 : 4;
+                        std::memcpy(DestinationBytes(state, destination) + at, &value, sizeof(value));
+                    }
+                    break;
                 }
-                break;
+                case TransformMember:
+                case Real32Member:
+                case Int32Member:
+                case UInt32Member: CopyValues(state, source, destination, size.SourceSize, 4); break;
+                case Int16Member:
+                case UInt16Member:
+                case BinormalInt16Member:
+                case NormalUInt16Member:
+                case Real16Member: CopyValues(state, source, destination, size.SourceSize, 2); break;
+                case Int8Member:
+                case UInt8Member:
+                case BinormalInt8Member:
+                case NormalUInt8Member: CopyValues(state, source, destination, size.SourceSize, 1); break;
+                default: break;  // references and variants: fix-ups fill them
             }
-            case TransformMember:
-            case Real32Member:
-            case Int32Member:
-            case UInt32Member: CopyValues(state, source, destination, size.SourceSize, 4); break;
-            case Int16Member:
-            case UInt16Member:
-            case BinormalInt16Member:
-            case NormalUInt16Member:
-            case Real16Member: CopyValues(state, source, destination, size.SourceSize, 2); break;
-            case Int8Member:
-            case UInt8Member:
-            case BinormalInt8Member:
-            case NormalUInt8Member: CopyValues(state, source, destination, size.SourceSize, 1); break;
-            default: break;  // references and variants: fix-ups fill them
-        }
-        return true;
-    });
+            return true;
+        });
 }
 
 bool TraverseTree(conversion_state& state, const rig_reference& object, const rig_reference& type,
@@ -507,105 +510,112 @@ bool CopySubObjects(conversion_state& state, const rig_reference& type, const ri
                     const temp_rig_reference& to, int32_t depth) {
     const int64_t sourcePointer = state.Source.PointerBytes;
     const int64_t destinationPointer = state.Destination.PointerBytes;
-    return ForEachMember(state, type, from, to, depth, [&](const source_member& member, const rig_reference& source,
-                                                           const temp_rig_reference& destination, const type_summary&) {
-        temp_rig_reference newObject, newType;
-        rig_reference target, targetType;
-        switch (member.Type) {
-            case InlineMember:
-                if (member.HasReference && !CopySubObjects(state, member.ReferenceType, source, destination, depth + 1)) {
-                    return false;
-                }
-                break;
-            case StringMember:
-                if (!CopyString(state, source, destination)) {
-                    return false;
-                }
-                break;
-            case ReferenceMember:
-                if (FindTarget(state, source, target)) {
-                    if (!member.HasReference || !TraverseTree(state, target, member.ReferenceType, newObject, newType) ||
-                        !AddFixup(state, destination, newObject)) {
+    return ForEachMember(
+        state, type, from, to, depth,
+        [&](const source_member& member, const rig_reference& source, const temp_rig_reference& destination,
+            const type_summary&) {
+            temp_rig_reference newObject, newType;
+            rig_reference target, targetType;
+            switch (member.Type) {
+                case InlineMember:
+                    if (member.HasReference &&
+                        !CopySubObjects(state, member.ReferenceType, source, destination, depth + 1)) {
                         return false;
                     }
-                }
-                break;
-            case VariantReferenceMember:
-                if (FindTarget(state, source, targetType) && FindTarget(state, Offset(source, sourcePointer), target)) {
-                    if (!TraverseTree(state, target, targetType, newObject, newType) ||
-                        !AddFixup(state, destination, newType) ||
-                        !AddFixup(state, Offset(destination, destinationPointer), newObject)) {
+                    break;
+                case StringMember:
+                    if (!CopyString(state, source, destination)) {
                         return false;
                     }
-                }
-                break;
-            case ReferenceToArrayMember:
-                if (member.HasReference && FindTarget(state, Offset(source, 4), target)) {
-                    const int32_t count = static_cast<int32_t>(Read32(state, source));
-                    if (!CopyArray(state, member.ReferenceType, target, count, newObject,
-                                   "PlatformConversion::CopySubObjects: Failed to copy ReferenceToArrayMember object data",
-                                   "PlatformConversion::CopySubObjects: Failed to copy ReferenceToArrayMember SubObjects") ||
-                        !AddFixup(state, Offset(destination, 4), newObject)) {
-                        return false;
-                    }
-                }
-                break;
-            case ReferenceToVariantArrayMember:
-                if (FindTarget(state, source, targetType)) {
-                    if (!CopyType(state, targetType, newType) || !AddFixup(state, destination, newType)) {
-                        return false;
-                    }
-                    if (FindTarget(state, Offset(source, sourcePointer + 4), target)) {
-                        const int32_t count = static_cast<int32_t>(Read32(state, Offset(source, sourcePointer)));
-                        if (!CopyArray(state, targetType, target, count, newObject,
-                                       "PlatformConversion::CopySubObjects: Failed to copy "
-                                       "ReferenceToVariantArrayMember object data",
-                                       "PlatformConversion::CopySubObjects: Failed to copy "
-                                       "ReferenceToVariantArrayMember SubObjects") ||
-                            !AddFixup(state, Offset(destination, destinationPointer + 4), newObject)) {
+                    break;
+                case ReferenceMember:
+                    if (FindTarget(state, source, target)) {
+                        if (!member.HasReference ||
+                            !TraverseTree(state, target, member.ReferenceType, newObject, newType) ||
+                            !AddFixup(state, destination, newObject)) {
                             return false;
                         }
                     }
-                }
-                break;
-            case ArrayOfReferencesMember: {
-                if (!FindTarget(state, Offset(source, 4), target)) {
                     break;
-                }
-                if (!member.HasReference) {
-                    RIG_ERROR(DataTypeLogMessage, "PlatformConversion: an array of references has no element type");
-                    return false;
-                }
-                const int32_t count = static_cast<int32_t>(Read32(state, source));
-                if (count < 0 || !SourceRange(state, target, static_cast<int64_t>(count) * sourcePointer)) {
-                    RIG_ERROR(DataTypeLogMessage,
-                              "PlatformConversion: an array of %d references at section %u offset %u lies outside "
-                              "its section",
-                              static_cast<int>(count), target.SectionIndex, target.Offset);
-                    return false;
-                }
-                temp_rig_reference pointers;
-                if (!Reserve(state, target.SectionIndex, 2, static_cast<int64_t>(count) * destinationPointer,
-                             static_cast<uint32_t>(destinationPointer), pointers)) {
-                    return false;
-                }
-                for (int32_t i = 0; i < count; ++i) {
-                    rig_reference element;
-                    if (FindTarget(state, Offset(target, i * sourcePointer), element) &&
-                        (!TraverseTree(state, element, member.ReferenceType, newObject, newType) ||
-                         !AddFixup(state, Offset(pointers, i * destinationPointer), newObject))) {
+                case VariantReferenceMember:
+                    if (FindTarget(state, source, targetType) &&
+                        FindTarget(state, Offset(source, sourcePointer), target)) {
+                        if (!TraverseTree(state, target, targetType, newObject, newType) ||
+                            !AddFixup(state, destination, newType) ||
+                            !AddFixup(state, Offset(destination, destinationPointer), newObject)) {
+                            return false;
+                        }
+                    }
+                    break;
+                case ReferenceToArrayMember:
+                    if (member.HasReference && FindTarget(state, Offset(source, 4), target)) {
+                        const int32_t count = static_cast<int32_t>(Read32(state, source));
+                        if (!CopyArray(
+                                state, member.ReferenceType, target, count, newObject,
+                                "PlatformConversion::CopySubObjects: Failed to copy ReferenceToArrayMember object data",
+                                "PlatformConversion::CopySubObjects: Failed to copy ReferenceToArrayMember "
+                                "SubObjects") ||
+                            !AddFixup(state, Offset(destination, 4), newObject)) {
+                            return false;
+                        }
+                    }
+                    break;
+                case ReferenceToVariantArrayMember:
+                    if (FindTarget(state, source, targetType)) {
+                        if (!CopyType(state, targetType, newType) || !AddFixup(state, destination, newType)) {
+                            return false;
+                        }
+                        if (FindTarget(state, Offset(source, sourcePointer + 4), target)) {
+                            const int32_t count = static_cast<int32_t>(Read32(state, Offset(source, sourcePointer)));
+                            if (!CopyArray(state, targetType, target, count, newObject,
+                                           "PlatformConversion::CopySubObjects: Failed to copy "
+                                           "ReferenceToVariantArrayMember object data",
+                                           "PlatformConversion::CopySubObjects: Failed to copy "
+                                           "ReferenceToVariantArrayMember SubObjects") ||
+                                !AddFixup(state, Offset(destination, destinationPointer + 4), newObject)) {
+                                return false;
+                            }
+                        }
+                    }
+                    break;
+                case ArrayOfReferencesMember: {
+                    if (!FindTarget(state, Offset(source, 4), target)) {
+                        break;
+                    }
+                    if (!member.HasReference) {
+                        RIG_ERROR(DataTypeLogMessage, "PlatformConversion: an array of references has no element type");
                         return false;
                     }
+                    const int32_t count = static_cast<int32_t>(Read32(state, source));
+                    if (count < 0 || !SourceRange(state, target, static_cast<int64_t>(count) * sourcePointer)) {
+                        RIG_ERROR(DataTypeLogMessage,
+                                  "PlatformConversion: an array of %d references at section %u offset %u lies outside "
+                                  "its section",
+                                  static_cast<int>(count), target.SectionIndex, target.Offset);
+                        return false;
+                    }
+                    temp_rig_reference pointers;
+                    if (!Reserve(state, target.SectionIndex, 2, static_cast<int64_t>(count) * destinationPointer,
+                                 static_cast<uint32_t>(destinationPointer), pointers)) {
+                        return false;
+                    }
+                    for (int32_t i = 0; i < count; ++i) {
+                        rig_reference element;
+                        if (FindTarget(state, Offset(target, i * sourcePointer), element) &&
+                            (!TraverseTree(state, element, member.ReferenceType, newObject, newType) ||
+                             !AddFixup(state, Offset(pointers, i * destinationPointer), newObject))) {
+                            return false;
+                        }
+                    }
+                    if (!AddFixup(state, Offset(destination, 4), pointers)) {
+                        return false;
+                    }
+                    break;
                 }
-                if (!AddFixup(state, Offset(destination, 4), pointers)) {
-                    return false;
-                }
-                break;
+                default: break;
             }
-            default: break;
-        }
-        return true;
-    });
+            return true;
+        });
 }
 
 bool CopyArray(conversion_state& state, const rig_reference& elementType, const rig_reference& array, int64_t count,
@@ -619,8 +629,10 @@ bool CopyArray(conversion_state& state, const rig_reference& elementType, const 
         return true;
     }
     if (count < 0 || !ReferenceValid(state, array) || !SourceRange(state, array, count * element.SourceSize)) {
-        RIG_ERROR(DataTypeLogMessage, "PlatformConversion: an array of %lld elements at section %u offset %u lies "
-                  "outside its section", static_cast<long long>(count), array.SectionIndex, array.Offset);
+        RIG_ERROR(DataTypeLogMessage,
+                  "PlatformConversion: an array of %lld elements at section %u offset %u lies "
+                  "outside its section",
+                  static_cast<long long>(count), array.SectionIndex, array.Offset);
         return false;
     }
     const uint32_t section = array.SectionIndex;
@@ -818,7 +830,8 @@ conversion_state* InitializeConversionState(int32_t sourcePointerSize, bool sour
         if (fixupCount == 0) {
             continue;
         }
-        if (!pointerFixups[s] || !CheckSourceFixups(file, s, pointerFixups[s], fixupCount, state->Source.PointerBytes)) {
+        if (!pointerFixups[s] ||
+            !CheckSourceFixups(file, s, pointerFixups[s], fixupCount, state->Source.PointerBytes)) {
             FreeConversionState(state);
             return nullptr;
         }
@@ -829,8 +842,9 @@ conversion_state* InitializeConversionState(int32_t sourcePointerSize, bool sour
             return nullptr;
         }
         std::memcpy(sorted, pointerFixups[s], static_cast<size_t>(fixupCount) * sizeof(rig_pointer_fixup));
-        std::stable_sort(sorted, sorted + fixupCount,
-                         [](const rig_pointer_fixup& a, const rig_pointer_fixup& b) { return a.FromOffset < b.FromOffset; });
+        std::stable_sort(sorted, sorted + fixupCount, [](const rig_pointer_fixup& a, const rig_pointer_fixup& b) {
+            return a.FromOffset < b.FromOffset;
+        });
         state->SortedFixups[s] = sorted;
     }
     return state;
@@ -859,7 +873,8 @@ bool WriteFixupsAndFlattenSections(conversion_state& state, rig_pointer_fixup** 
         section.Offset[2] = AlignUp(section.Offset[1] + static_cast<uint32_t>(section.Size[1]), alignment);
         const uint64_t flattened = AlignUp(section.Offset[2] + static_cast<uint32_t>(section.Size[2]), alignment);
         if (flattened > MAX_SUBSECTION_SIZE) {
-            RIG_ERROR(DataTypeLogMessage, "WriteFixupsAndFlattenSections: Failed to create flattened array (attempting: %d",
+            RIG_ERROR(DataTypeLogMessage,
+                      "WriteFixupsAndFlattenSections: Failed to create flattened array (attempting: %d",
                       static_cast<int>(flattened));
             return false;
         }
@@ -870,7 +885,8 @@ bool WriteFixupsAndFlattenSections(conversion_state& state, rig_pointer_fixup** 
         const int64_t bytes = static_cast<int64_t>(flattened) + 2 * GetVoduz1CompressBufferPaddingSize();
         section.Flattened = static_cast<uint8_t*>(RIG_ALLOCATE(static_cast<int32_t>(alignment), bytes));
         if (!section.Flattened) {
-            RIG_ERROR(DataTypeLogMessage, "WriteFixupsAndFlattenSections: Failed to create flattened array (attempting: %d",
+            RIG_ERROR(DataTypeLogMessage,
+                      "WriteFixupsAndFlattenSections: Failed to create flattened array (attempting: %d",
                       static_cast<int>(bytes));
             FreeFlattened(state);
             return false;

@@ -144,9 +144,7 @@ char* ConvertMemberToString(conversion_context& context, const data_type_definit
     char number[64];
     const char* text = "";
     switch (member.Type) {
-        case StringMember:
-            text = LoadUnaligned<const char*>(element) ? LoadUnaligned<const char*>(element) : "";
-            break;
+        case StringMember: text = LoadUnaligned<const char*>(element) ? LoadUnaligned<const char*>(element) : ""; break;
         case Real32Member:
         case Real16Member:
         case BinormalInt8Member:
@@ -214,8 +212,12 @@ void ConvertNumber(const data_type_definition& source, const uint8_t* from, cons
         case UInt16Member: StoreUnaligned(to, static_cast<uint16_t>(ConvertMemberToInt32(source, from))); break;
         case Int32Member:
         case UInt32Member: StoreUnaligned(to, ConvertMemberToInt32(source, from)); break;
-        case BinormalInt8Member: StoreUnaligned(to, static_cast<int8_t>(Scaled(ConvertMemberToReal32(source, from), 127.0f))); break;
-        case NormalUInt8Member: StoreUnaligned(to, static_cast<uint8_t>(Scaled(ConvertMemberToReal32(source, from), 255.0f))); break;
+        case BinormalInt8Member:
+            StoreUnaligned(to, static_cast<int8_t>(Scaled(ConvertMemberToReal32(source, from), 127.0f)));
+            break;
+        case NormalUInt8Member:
+            StoreUnaligned(to, static_cast<uint8_t>(Scaled(ConvertMemberToReal32(source, from), 255.0f)));
+            break;
         case BinormalInt16Member:
             StoreUnaligned(to, static_cast<int16_t>(Scaled(ConvertMemberToReal32(source, from), 32767.0f)));
             break;
@@ -224,7 +226,7 @@ void ConvertNumber(const data_type_definition& source, const uint8_t* from, cons
             break;
         case Real16Member:
             StoreUnaligned(to, source.Type == Real16Member ? LoadUnaligned<uint16_t>(from)
-                                                  : Real32ToReal16(ConvertMemberToReal32(source, from)));
+                                                           : Real32ToReal16(ConvertMemberToReal32(source, from)));
             break;
         default: break;
     }
@@ -297,8 +299,8 @@ void ConvertOldCurve(conversion_context& context, const data_type_definition* so
     }
     const int32_t dimension = old.KnotCount > 0 ? old.ControlCount / old.KnotCount : 0;
     curve2 converted;
-    CurveMakeStaticDaK32fC32f(&converted, reinterpret_cast<curve_data_da_k32f_c32f*>(record), old.KnotCount,
-                              old.Degree, dimension, old.Knots, old.Controls);
+    CurveMakeStaticDaK32fC32f(&converted, reinterpret_cast<curve_data_da_k32f_c32f*>(record), old.KnotCount, old.Degree,
+                              dimension, old.Knots, old.Controls);
     StoreUnaligned(curve, converted);
 }
 
@@ -386,8 +388,10 @@ void ConvertPointers(conversion_context& context, const data_type_definition* so
                 uint8_t* to = space;
                 for (int64_t i = 0; i < count; ++i) {
                     for (int32_t j = 0; j < width; ++j) {
-                        const uint8_t* target = LoadUnaligned<const uint8_t*>(pointers + (i * sourceWidth + j) * sizeof(void*));
-                        void* converted = ConvertObjectInTree(context, sourceElement, target, destinationElement, nullptr);
+                        const uint8_t* target =
+                            LoadUnaligned<const uint8_t*>(pointers + (i * sourceWidth + j) * sizeof(void*));
+                        void* converted =
+                            ConvertObjectInTree(context, sourceElement, target, destinationElement, nullptr);
                         if (context.Writing) {
                             StoreUnaligned(to, converted);
                         }
@@ -504,7 +508,8 @@ void Remap(remap_context& context, const data_type_definition* type, uint8_t* ob
                               static_cast<int64_t>(LoadUnaligned<int32_t>(at)) * width);
                 break;
             case ReferenceToVariantArrayMember:
-                RemapElements(context, LoadUnaligned<const data_type_definition*>(at), LoadUnaligned<uint8_t*>(at + sizeof(void*) + 4),
+                RemapElements(context, LoadUnaligned<const data_type_definition*>(at),
+                              LoadUnaligned<uint8_t*>(at + sizeof(void*) + 4),
                               static_cast<int64_t>(LoadUnaligned<int32_t>(at + sizeof(void*))) * width);
                 break;
             case ArrayOfReferencesMember: {
@@ -535,8 +540,8 @@ void* Convert(const data_type_definition* sourceType, void* sourceObject, const 
     if (!context.Hash) {
         return nullptr;
     }
-    void* root = ConvertObjectInTree(context, sourceType, static_cast<const uint8_t*>(sourceObject), destinationType,
-                                     nullptr);
+    void* root =
+        ConvertObjectInTree(context, sourceType, static_cast<const uint8_t*>(sourceObject), destinationType, nullptr);
     if (root && !context.Failed) {
         remap_context remap = {context.Hash, NewPointerHash(), 0, false};
         if (remap.Visited) {

@@ -20,8 +20,8 @@ protected:
     int LoaderErrors() const {
         int count = 0;
         for (const LoggedMessage& message : messages) {
-            if (message.type == rig::ErrorLogMessage && (message.origin == rig::FileReadingLogMessage ||
-                                                         message.origin == rig::DataTypeLogMessage)) {
+            if (message.type == rig::ErrorLogMessage &&
+                (message.origin == rig::FileReadingLogMessage || message.origin == rig::DataTypeLogMessage)) {
                 ++count;
             }
         }
@@ -138,7 +138,9 @@ const BadCase CASES[] = {
          o.corruption.sectionWords[{0, 6}] = Expanded(l) + 2;
      }},
     {"a 32-bit region of half words", ALL, "Section 0 has bad regions",
-     [](rigw::Options& o, const rigw::Layout&, const SmallRigTree&) { o.corruption.sectionWords[{0, 5}] = 2; }},
+     [](rigw::Options& o, const rigw::Layout&, const SmallRigTree&) {
+         o.corruption.sectionWords[{0, 5}] = 2;
+     }},
     {"a 16-bit region of odd bytes", ALL, "Section 0 has bad regions",
      [](rigw::Options& o, const rigw::Layout& l, const SmallRigTree&) {
          o.corruption.sectionWords[{0, 6}] = l.sections[0].first8Bit + 1;
@@ -149,7 +151,9 @@ const BadCase CASES[] = {
          o.corruption.sectionWords[{0, 6}] = Expanded(l) - 8;
      }},
     {"an unknown compression type", ALL, "Unable to read section 0",
-     [](rigw::Options& o, const rigw::Layout&, const SmallRigTree&) { o.corruption.sectionWords[{0, 0}] = 3; }},
+     [](rigw::Options& o, const rigw::Layout&, const SmallRigTree&) {
+         o.corruption.sectionWords[{0, 0}] = 3;
+     }},
     {"an alignment past 64 KiB", ALL, "not a power of two up to",
      [](rigw::Options& o, const rigw::Layout&, const SmallRigTree&) {
          o.corruption.sectionWords[{0, 4}] = 1u << 20;
@@ -361,7 +365,8 @@ TEST_F(FileBadInputTest, TypeDefinitionsMustEndAndNotIncludeThemselves) {
             }
         }
     });
-    EXPECT_GE(Count("includes itself inline", rig::ErrorLogMessage) + Count("nest deeper than", rig::ErrorLogMessage), 3);
+    EXPECT_GE(Count("includes itself inline", rig::ErrorLogMessage) + Count("nest deeper than", rig::ErrorLogMessage),
+              3);
     // The last type's end record made a member: its records run off the section.
     ExpectEachWayFails(graph, root, ALL, [&](Options& o, const Layout& l) {
         const uint32_t stride = o.pointerSize == 64 ? 44 : 32;

@@ -83,9 +83,8 @@ TEST_F(FileFormatTest, AnUnknownMagicValueIsNoRigFile) {
     uint32_t headerSize = 0;
     bool reversed = false, pointerSizeDiffers = false;
     EXPECT_FALSE(rig::IsRigFile(block.data(), headerSize, reversed, pointerSizeDiffers));
-    EXPECT_EQ(Count("Magic value (0x4030201, 0x0, 0x0, 0x0) doesn't match any known file format",
-                    rig::WarningLogMessage),
-              1);
+    EXPECT_EQ(
+        Count("Magic value (0x4030201, 0x0, 0x0, 0x0) doesn't match any known file format", rig::WarningLogMessage), 1);
     // One word of a row byte-swapped and the others not matches no row.
     block = Block(rig::MagicValuePropertyList[rig::RIGFileMV_32BitBigEndian].Words, false);
     std::swap(block[0], block[3]);

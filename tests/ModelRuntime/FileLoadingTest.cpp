@@ -95,7 +95,8 @@ TEST_F(FileLoadingTest, OneTreeWrittenEveryWayLoadsToTheSameTree) {
         rig::file_info* loaded = rig::GetFileInfo(*file);
         ASSERT_NE(loaded, nullptr);
         TreeComparison comparison;
-        comparison.Objects(rig::FileInfoType, const_cast<rig::file_info*>(info), rig::FileInfoType, loaded, "file_info");
+        comparison.Objects(rig::FileInfoType, const_cast<rig::file_info*>(info), rig::FileInfoType, loaded,
+                           "file_info");
         EXPECT_TRUE(comparison.differences.empty()) << comparison.differences.front();
         EXPECT_GT(comparison.membersCompared, 200);
         // An object reached twice is one object.
@@ -113,7 +114,8 @@ TEST_F(FileLoadingTest, OneTreeWrittenEveryWayLoadsToTheSameTree) {
         const rig::transform_track& track = loaded->TrackGroups[0]->TransformTracks[1];
         EXPECT_TRUE(rig::CurveIsTypeDaK32fC32f(track.PositionCurve));
         float position[3];
-        EXPECT_FLOAT_EQ(rig::CurveExtractKnotValue(track.PositionCurve, 2, position, rig::CurveIdentityPosition, 3), 1.0f);
+        EXPECT_FLOAT_EQ(rig::CurveExtractKnotValue(track.PositionCurve, 2, position, rig::CurveIdentityPosition, 3),
+                        1.0f);
         EXPECT_FLOAT_EQ(position[2], 6.0f);
         EXPECT_TRUE(rig::CurveIsIdentity(track.ScaleShearCurve));
         rig::FreeFile(file);
@@ -191,8 +193,8 @@ TEST_F(FileLoadingTest, TheStepsOfALoadCanBeRunOneByOne) {
         EXPECT_TRUE(file->IsUserMemory[0]);
         EXPECT_EQ(file->Marshalled[0], littleEndian);
         rig::rig_pointer_fixup* fixups = nullptr;
-        ASSERT_TRUE(rig::LoadFixupArray(reader.reader, rig::GetRIGSectionArray(*file->Header)[0],
-                                        file->IsByteReversed, &fixups));
+        ASSERT_TRUE(rig::LoadFixupArray(reader.reader, rig::GetRIGSectionArray(*file->Header)[0], file->IsByteReversed,
+                                        &fixups));
         ASSERT_TRUE(rig::FixupFileSectionPhase1(*file, 0, fixups));
         ASSERT_TRUE(rig::FixupFileSectionPhase2(reader.reader, *file, 0, fixups));
         EXPECT_TRUE(file->Marshalled[0]);
@@ -281,8 +283,8 @@ TEST_F(FileLoadingTest, ARemovedMemberKindLoadsWithAWarning) {
     // The root's Leaf slot points at the object of the removed kind, typed by it.
     options.corruption.extraFixups.push_back(
         {0, {layout.blocks.at(tree.root.block).offset + 8, 0, layout.blocks.at(object.block).offset}});
-    options.corruption.extraFixups.push_back({0, {layout.types.at(tree.rootType).offset + 44 + 12, 0,
-                                                  layout.types.at(withRemoved).offset}});
+    options.corruption.extraFixups.push_back(
+        {0, {layout.types.at(tree.rootType).offset + 44 + 12, 0, layout.types.at(withRemoved).offset}});
     rig::file* file = Load(tree.Write(options));
     ASSERT_NE(file, nullptr) << Log();
     EXPECT_GE(Count("Switchable types no longer supported in Rig 2.7+", rig::WarningLogMessage), 1);

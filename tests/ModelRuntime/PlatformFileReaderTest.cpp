@@ -75,8 +75,8 @@ TEST_F(PlatformFileReaderTest, DriveStatesEitherKeepTheReaderPollingOrEndTheRead
         rig::FreeFile(file);
     }
     EXPECT_EQ(Errors(), 0);
-    for (s32 state : {DVD_STATE_FATAL_ERROR, 3, DVD_STATE_NO_DISK, DVD_STATE_COVER_OPEN, DVD_STATE_WRONG_DISK,
-                      DVD_STATE_RETRY}) {
+    for (s32 state :
+         {DVD_STATE_FATAL_ERROR, 3, DVD_STATE_NO_DISK, DVD_STATE_COVER_OPEN, DVD_STATE_WRONG_DISK, DVD_STATE_RETRY}) {
         messages.clear();
         HostResetDVD();
         HostDVDScriptDriveState(state, 1);

@@ -210,7 +210,8 @@ struct SampleRigTree : WrittenRigTree {
                 WriteCurve(1, 1, 3, 3, knots, positions, position);
                 WriteCurve(8, 2, 4, 3, knots, orientations, orientation);
                 WriteCurve(2, 0, 9, 0, nullptr, nullptr, identity);
-                g.SetVariant(track, "PositionCurve.CurveData", CurveDataType(g, types, 1), AddCurveData(g, types, position));
+                g.SetVariant(track, "PositionCurve.CurveData", CurveDataType(g, types, 1),
+                             AddCurveData(g, types, position));
                 g.SetVariant(track, "OrientationCurve.CurveData", CurveDataType(g, types, 8),
                              AddCurveData(g, types, orientation));
                 g.SetVariant(track, "ScaleShearCurve.CurveData", CurveDataType(g, types, 2),

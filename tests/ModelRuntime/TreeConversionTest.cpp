@@ -154,17 +154,32 @@ extern const rig::data_type_definition SourceType[];
 extern const rig::data_type_definition DestinationType[];
 
 const rig::data_type_definition SourceType[] = {
-    {rig::UInt32Member, "Large"},  {rig::Real32Member, "Fraction"}, {rig::Int32Member, "Seven"},
-    {rig::Real32Member, "Half"},   {rig::StringMember, "Number"},   {rig::StringMember, "Real"},
-    {rig::ReferenceMember, "First", SourceType}, {rig::ReferenceMember, "Second", SourceType},
-    {rig::Int16Member, "Small"},   {rig::Int8Member, "Tiny"},       {rig::EndMember},
+    {rig::UInt32Member, "Large"},
+    {rig::Real32Member, "Fraction"},
+    {rig::Int32Member, "Seven"},
+    {rig::Real32Member, "Half"},
+    {rig::StringMember, "Number"},
+    {rig::StringMember, "Real"},
+    {rig::ReferenceMember, "First", SourceType},
+    {rig::ReferenceMember, "Second", SourceType},
+    {rig::Int16Member, "Small"},
+    {rig::Int8Member, "Tiny"},
+    {rig::EndMember},
 };
 const rig::data_type_definition DestinationType[] = {
-    {rig::Real32Member, "small"},   {rig::Real32Member, "Large"},   {rig::Real32Member, "Tiny"},
-    {rig::StringMember, "Seven"},   {rig::Int32Member, "Number"},   {rig::Real32Member, "Real"},
-    {rig::TransformMember, "Missing"}, {rig::ReferenceMember, "First", DestinationType},
-    {rig::ReferenceMember, "Second", DestinationType}, {rig::Real16Member, "Half"},
-    {rig::NormalUInt8Member, "Fraction"}, {rig::BinormalInt8Member, "Fraction"}, {rig::EndMember},
+    {rig::Real32Member, "small"},
+    {rig::Real32Member, "Large"},
+    {rig::Real32Member, "Tiny"},
+    {rig::StringMember, "Seven"},
+    {rig::Int32Member, "Number"},
+    {rig::Real32Member, "Real"},
+    {rig::TransformMember, "Missing"},
+    {rig::ReferenceMember, "First", DestinationType},
+    {rig::ReferenceMember, "Second", DestinationType},
+    {rig::Real16Member, "Half"},
+    {rig::NormalUInt8Member, "Fraction"},
+    {rig::BinormalInt8Member, "Fraction"},
+    {rig::EndMember},
 };
 
 TEST_F(TreeConversionTest, ValuesAreConvertedBetweenKindsByName) {
@@ -198,12 +213,10 @@ TEST_F(TreeConversionTest, ValuesAreConvertedBetweenKindsByName) {
 }
 
 TEST_F(TreeConversionTest, ObjectsOfUnchangedTypesAreShared) {
-    const rig::data_type_definition wrapper[] = {{rig::Real32Member, "Count"},
-                                                 {rig::ReferenceMember, "Bones", rig::BoneType},
-                                                 {rig::EndMember}};
-    const rig::data_type_definition current[] = {{rig::Int32Member, "Count"},
-                                                 {rig::ReferenceMember, "Bones", rig::BoneType},
-                                                 {rig::EndMember}};
+    const rig::data_type_definition wrapper[] = {
+        {rig::Real32Member, "Count"}, {rig::ReferenceMember, "Bones", rig::BoneType}, {rig::EndMember}};
+    const rig::data_type_definition current[] = {
+        {rig::Int32Member, "Count"}, {rig::ReferenceMember, "Bones", rig::BoneType}, {rig::EndMember}};
     rig::bone bone = {};
     bone.Name = "tail";
 #pragma pack(push, 4)

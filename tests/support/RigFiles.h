@@ -159,7 +159,8 @@ private:
                 const char* textA = static_cast<const char*>(rig::GetIteratorObject(a));
                 const char* textB = static_cast<const char*>(rig::GetIteratorObject(b));
                 if ((textA == nullptr) != (textB == nullptr) || (textA && std::strcmp(textA, textB) != 0)) {
-                    Differ(path, std::string("text ") + (textA ? textA : "(null)") + " vs " + (textB ? textB : "(null)"));
+                    Differ(path,
+                           std::string("text ") + (textA ? textA : "(null)") + " vs " + (textB ? textB : "(null)"));
                 }
                 break;
             }

@@ -42,15 +42,42 @@ Member M(Kind kind, const char* name, TypeId type = NO_TYPE, int32_t width = 0) 
 FileInfoTypes AddFileInfoTypes(Graph& graph, bool oldLayout) {
     FileInfoTypes t;
     Family family(graph);
-    TypeId* order[] = {&t.string,          &t.int32,           &t.int16,         &t.uint16,
-                       &t.uint8,           &t.real32,          &t.curveDataHeader, &t.curve2,
-                       &t.fileInfo,        &t.artToolInfo,     &t.exporterInfo,  &t.texture,
-                       &t.pixelLayout,     &t.textureImage,    &t.textureMIPLevel, &t.material,
-                       &t.materialMap,     &t.skeleton,        &t.bone,          &t.vertexData,
-                       &t.vertexAnnotationSet, &t.triTopology, &t.triMaterialGroup, &t.triAnnotationSet,
-                       &t.mesh,            &t.morphTarget,     &t.materialBinding, &t.boneBinding,
-                       &t.model,           &t.modelMeshBinding, &t.trackGroup,   &t.vectorTrack,
-                       &t.transformTrack,  &t.textTrack,       &t.textTrackEntry, &t.periodicLoop,
+    TypeId* order[] = {&t.string,
+                       &t.int32,
+                       &t.int16,
+                       &t.uint16,
+                       &t.uint8,
+                       &t.real32,
+                       &t.curveDataHeader,
+                       &t.curve2,
+                       &t.fileInfo,
+                       &t.artToolInfo,
+                       &t.exporterInfo,
+                       &t.texture,
+                       &t.pixelLayout,
+                       &t.textureImage,
+                       &t.textureMIPLevel,
+                       &t.material,
+                       &t.materialMap,
+                       &t.skeleton,
+                       &t.bone,
+                       &t.vertexData,
+                       &t.vertexAnnotationSet,
+                       &t.triTopology,
+                       &t.triMaterialGroup,
+                       &t.triAnnotationSet,
+                       &t.mesh,
+                       &t.morphTarget,
+                       &t.materialBinding,
+                       &t.boneBinding,
+                       &t.model,
+                       &t.modelMeshBinding,
+                       &t.trackGroup,
+                       &t.vectorTrack,
+                       &t.transformTrack,
+                       &t.textTrack,
+                       &t.textTrackEntry,
+                       &t.periodicLoop,
                        &t.animation};
     for (TypeId* id : order) {
         *id = family.Reserve();
@@ -67,31 +94,25 @@ FileInfoTypes AddFileInfoTypes(Graph& graph, bool oldLayout) {
     family.Define(t.real32, {M(Real32, "Real32")});
     family.Define(t.curveDataHeader, {M(UInt8, "Format"), M(UInt8, "Degree")});
     family.Define(t.curve2, {M(VariantReference, "CurveData")});
-    family.Define(t.fileInfo, {M(Reference, "ArtToolInfo", t.artToolInfo),
-                               M(Reference, "ExporterInfo", t.exporterInfo),
-                               M(String, oldLayout ? "SourceFileName" : "FromFileName"),
-                               M(ArrayOfReferences, "Textures", t.texture),
-                               M(ArrayOfReferences, "Materials", t.material),
-                               M(ArrayOfReferences, "Skeletons", t.skeleton),
-                               M(ArrayOfReferences, "VertexDatas", t.vertexData),
-                               M(ArrayOfReferences, "TriTopologies", t.triTopology),
-                               M(ArrayOfReferences, "Meshes", t.mesh),
-                               M(ArrayOfReferences, "Models", t.model),
-                               M(ArrayOfReferences, "TrackGroups", t.trackGroup),
-                               M(ArrayOfReferences, "Animations", t.animation),
-                               M(VariantReference, "ExtendedData")});
-    family.Define(t.artToolInfo, {M(String, "FromArtToolName"), M(Int32, "ArtToolMajorRevision"),
-                                  M(Int32, "ArtToolMinorRevision"), M(Int32, "ArtToolPointerSize"),
-                                  M(Real32, "UnitsPerMeter"), M(Real32, "Origin", NO_TYPE, 3),
-                                  M(Real32, "RightVector", NO_TYPE, 3), M(Real32, "UpVector", NO_TYPE, 3),
-                                  M(Real32, "BackVector", NO_TYPE, 3), M(VariantReference, "ExtendedData")});
+    family.Define(t.fileInfo,
+                  {M(Reference, "ArtToolInfo", t.artToolInfo), M(Reference, "ExporterInfo", t.exporterInfo),
+                   M(String, oldLayout ? "SourceFileName" : "FromFileName"),
+                   M(ArrayOfReferences, "Textures", t.texture), M(ArrayOfReferences, "Materials", t.material),
+                   M(ArrayOfReferences, "Skeletons", t.skeleton), M(ArrayOfReferences, "VertexDatas", t.vertexData),
+                   M(ArrayOfReferences, "TriTopologies", t.triTopology), M(ArrayOfReferences, "Meshes", t.mesh),
+                   M(ArrayOfReferences, "Models", t.model), M(ArrayOfReferences, "TrackGroups", t.trackGroup),
+                   M(ArrayOfReferences, "Animations", t.animation), M(VariantReference, "ExtendedData")});
+    family.Define(t.artToolInfo,
+                  {M(String, "FromArtToolName"), M(Int32, "ArtToolMajorRevision"), M(Int32, "ArtToolMinorRevision"),
+                   M(Int32, "ArtToolPointerSize"), M(Real32, "UnitsPerMeter"), M(Real32, "Origin", NO_TYPE, 3),
+                   M(Real32, "RightVector", NO_TYPE, 3), M(Real32, "UpVector", NO_TYPE, 3),
+                   M(Real32, "BackVector", NO_TYPE, 3), M(VariantReference, "ExtendedData")});
     family.Define(t.exporterInfo, {M(String, "ExporterName"), M(Int32, "ExporterMajorRevision"),
                                    M(Int32, "ExporterMinorRevision"), M(Int32, "ExporterCustomization"),
                                    M(Int32, "ExporterBuildNumber"), M(VariantReference, "ExtendedData")});
-    family.Define(t.texture, {M(String, "FromFileName"), M(Int32, "TextureType"), M(Int32, "Width"),
-                              M(Int32, "Height"), M(Int32, "Encoding"), M(Int32, "SubFormat"),
-                              M(Inline, "Layout", t.pixelLayout), M(ReferenceToArray, "Images", t.textureImage),
-                              M(VariantReference, "ExtendedData")});
+    family.Define(t.texture, {M(String, "FromFileName"), M(Int32, "TextureType"), M(Int32, "Width"), M(Int32, "Height"),
+                              M(Int32, "Encoding"), M(Int32, "SubFormat"), M(Inline, "Layout", t.pixelLayout),
+                              M(ReferenceToArray, "Images", t.textureImage), M(VariantReference, "ExtendedData")});
     family.Define(t.pixelLayout, {M(Int32, "BytesPerPixel"), M(Int32, "ShiftForComponent", NO_TYPE, 4),
                                   M(Int32, "BitsForComponent", NO_TYPE, 4)});
     family.Define(t.textureImage, {M(ReferenceToArray, "MIPLevels", t.textureMIPLevel)});
@@ -103,54 +124,53 @@ FileInfoTypes AddFileInfoTypes(Graph& graph, bool oldLayout) {
     family.Define(t.bone, {M(String, "Name"), M(Int32, "ParentIndex"), M(Transform, "Transform"),
                            M(Real32, "InverseWorldTransform", NO_TYPE, 16), M(Real32, "LODError"),
                            M(VariantReference, "ExtendedData")});
-    family.Define(t.vertexData, {M(ReferenceToVariantArray, "Vertices"),
-                                 M(ReferenceToArray, "VertexComponentNames", t.string),
-                                 M(ReferenceToArray, "VertexAnnotationSets", t.vertexAnnotationSet)});
+    family.Define(t.vertexData,
+                  {M(ReferenceToVariantArray, "Vertices"), M(ReferenceToArray, "VertexComponentNames", t.string),
+                   M(ReferenceToArray, "VertexAnnotationSets", t.vertexAnnotationSet)});
     family.Define(t.vertexAnnotationSet, {M(String, "Name"), M(ReferenceToVariantArray, "VertexAnnotations"),
                                           M(Int32, "IndicesMapFromVertexToAnnotation"),
                                           M(ReferenceToArray, "VertexAnnotationIndices", t.int32)});
-    family.Define(t.triTopology, {M(ReferenceToArray, "Groups", t.triMaterialGroup),
-                                  M(ReferenceToArray, "Indices", t.int32), M(ReferenceToArray, "Indices16", t.int16),
-                                  M(ReferenceToArray, "VertexToVertexMap", t.int32),
-                                  M(ReferenceToArray, "VertexToTriangleMap", t.int32),
-                                  M(ReferenceToArray, "SideToNeighborMap", t.int32),
-                                  M(ReferenceToArray, "BonesForTriangle", t.int32),
-                                  M(ReferenceToArray, "TriangleToBoneIndices", t.int32),
-                                  M(ReferenceToArray, "TriAnnotationSets", t.triAnnotationSet)});
+    family.Define(
+        t.triTopology,
+        {M(ReferenceToArray, "Groups", t.triMaterialGroup), M(ReferenceToArray, "Indices", t.int32),
+         M(ReferenceToArray, "Indices16", t.int16), M(ReferenceToArray, "VertexToVertexMap", t.int32),
+         M(ReferenceToArray, "VertexToTriangleMap", t.int32), M(ReferenceToArray, "SideToNeighborMap", t.int32),
+         M(ReferenceToArray, "BonesForTriangle", t.int32), M(ReferenceToArray, "TriangleToBoneIndices", t.int32),
+         M(ReferenceToArray, "TriAnnotationSets", t.triAnnotationSet)});
     family.Define(t.triMaterialGroup, {M(Int32, "MaterialIndex"), M(Int32, "TriFirst"), M(Int32, "TriCount")});
-    family.Define(t.triAnnotationSet, {M(String, "Name"), M(ReferenceToVariantArray, "TriAnnotations"),
-                                       M(Int32, "IndicesMapFromTriToAnnotation"),
-                                       M(ReferenceToArray, "TriAnnotationIndices", t.int32)});
-    family.Define(t.mesh, {M(String, "Name"), M(Reference, "PrimaryVertexData", t.vertexData),
-                           M(ReferenceToArray, "MorphTargets", t.morphTarget),
-                           M(Reference, "PrimaryTopology", t.triTopology),
-                           M(ReferenceToArray, "MaterialBindings", t.materialBinding),
-                           M(ReferenceToArray, "BoneBindings", t.boneBinding), M(VariantReference, "ExtendedData")});
-    family.Define(t.morphTarget, {M(String, "ScalarName"), M(Reference, "VertexData", t.vertexData),
-                                  M(Int32, "DataIsDeltas")});
+    family.Define(t.triAnnotationSet,
+                  {M(String, "Name"), M(ReferenceToVariantArray, "TriAnnotations"),
+                   M(Int32, "IndicesMapFromTriToAnnotation"), M(ReferenceToArray, "TriAnnotationIndices", t.int32)});
+    family.Define(t.mesh,
+                  {M(String, "Name"), M(Reference, "PrimaryVertexData", t.vertexData),
+                   M(ReferenceToArray, "MorphTargets", t.morphTarget), M(Reference, "PrimaryTopology", t.triTopology),
+                   M(ReferenceToArray, "MaterialBindings", t.materialBinding),
+                   M(ReferenceToArray, "BoneBindings", t.boneBinding), M(VariantReference, "ExtendedData")});
+    family.Define(t.morphTarget,
+                  {M(String, "ScalarName"), M(Reference, "VertexData", t.vertexData), M(Int32, "DataIsDeltas")});
     family.Define(t.materialBinding, {M(Reference, "Material", t.material)});
     family.Define(t.boneBinding, {M(String, "BoneName"), M(Real32, "OBBMin", NO_TYPE, 3),
                                   M(Real32, "OBBMax", NO_TYPE, 3), M(ReferenceToArray, "TriangleIndices", t.int32)});
     family.Define(t.model, {M(String, "Name"), M(Reference, "Skeleton", t.skeleton), M(Transform, "InitialPlacement"),
                             M(ReferenceToArray, "MeshBindings", t.modelMeshBinding)});
     family.Define(t.modelMeshBinding, {M(Reference, "Mesh", t.mesh)});
-    family.Define(t.trackGroup, {M(String, "Name"), M(ReferenceToArray, "VectorTracks", t.vectorTrack),
-                                 M(ReferenceToArray, "TransformTracks", t.transformTrack),
-                                 M(ReferenceToArray, "TransformLODErrors", t.real32),
-                                 M(ReferenceToArray, "TextTracks", t.textTrack), M(Transform, "InitialPlacement"),
-                                 M(Int32, "AccumulationFlags"), M(Real32, "LoopTranslation", NO_TYPE, 3),
-                                 M(Reference, "PeriodicLoop", t.periodicLoop),
-                                 M(Reference, "RootMotion", t.transformTrack), M(VariantReference, "ExtendedData")});
-    family.Define(t.vectorTrack, {M(String, "Name"), M(UInt32, "TrackKey"), M(Int32, "Dimension"),
-                                  M(Inline, "ValueCurve", t.curve2)});
+    family.Define(t.trackGroup,
+                  {M(String, "Name"), M(ReferenceToArray, "VectorTracks", t.vectorTrack),
+                   M(ReferenceToArray, "TransformTracks", t.transformTrack),
+                   M(ReferenceToArray, "TransformLODErrors", t.real32), M(ReferenceToArray, "TextTracks", t.textTrack),
+                   M(Transform, "InitialPlacement"), M(Int32, "AccumulationFlags"),
+                   M(Real32, "LoopTranslation", NO_TYPE, 3), M(Reference, "PeriodicLoop", t.periodicLoop),
+                   M(Reference, "RootMotion", t.transformTrack), M(VariantReference, "ExtendedData")});
+    family.Define(t.vectorTrack,
+                  {M(String, "Name"), M(UInt32, "TrackKey"), M(Int32, "Dimension"), M(Inline, "ValueCurve", t.curve2)});
     const TypeId curve = oldLayout ? t.oldCurve : t.curve2;
     family.Define(t.transformTrack, {M(String, "Name"), M(Int32, "Flags"), M(Inline, "OrientationCurve", curve),
                                      M(Inline, "PositionCurve", curve), M(Inline, "ScaleShearCurve", curve)});
     family.Define(t.textTrack, {M(String, "Name"), M(ReferenceToArray, "Entries", t.textTrackEntry)});
     family.Define(t.textTrackEntry, {M(Real32, "TimeStamp"), M(String, "Text")});
-    family.Define(t.periodicLoop, {M(Real32, "Radius"), M(Real32, "dAngle"), M(Real32, "dZ"),
-                                   M(Real32, "BasisX", NO_TYPE, 3), M(Real32, "BasisY", NO_TYPE, 3),
-                                   M(Real32, "Axis", NO_TYPE, 3)});
+    family.Define(t.periodicLoop,
+                  {M(Real32, "Radius"), M(Real32, "dAngle"), M(Real32, "dZ"), M(Real32, "BasisX", NO_TYPE, 3),
+                   M(Real32, "BasisY", NO_TYPE, 3), M(Real32, "Axis", NO_TYPE, 3)});
     if (oldLayout) {
         family.Define(t.animation, {M(String, "Name"), M(Int16, "Duration"), M(UInt32, "TimeStep"),
                                     M(Int8, "Oversampling"), M(ArrayOfReferences, "TrackGroups", t.trackGroup)});

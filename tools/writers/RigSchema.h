@@ -35,7 +35,7 @@ struct FileInfoTypes {
     TypeId animation;
     TypeId string, int32, int16, uint16, uint8, real32;
     TypeId curveDataHeader;
-    TypeId oldCurve = NO_TYPE;  // the older layout only
+    TypeId oldCurve = NO_TYPE;        // the older layout only
     std::map<int, TypeId> curveData;  // by curve format, added on first use
 };
 

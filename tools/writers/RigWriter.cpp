@@ -11,10 +11,8 @@
 namespace rigw {
 
 const uint32_t MAGIC_ROWS[5][4] = {
-    {0xCAB067B8u, 0x0FB16DF8u, 0x7E8C7284u, 0x1E00195Eu},
-    {0xC06CDE29u, 0x2B53A4BAu, 0xA5B7F525u, 0xEEE266F6u},
-    {0xB595110Eu, 0x4BB5A56Au, 0x502828EBu, 0x04B37825u},
-    {0x5E499BE5u, 0x141F636Fu, 0xA9EB131Eu, 0xC4EDBE90u},
+    {0xCAB067B8u, 0x0FB16DF8u, 0x7E8C7284u, 0x1E00195Eu}, {0xC06CDE29u, 0x2B53A4BAu, 0xA5B7F525u, 0xEEE266F6u},
+    {0xB595110Eu, 0x4BB5A56Au, 0x502828EBu, 0x04B37825u}, {0x5E499BE5u, 0x141F636Fu, 0xA9EB131Eu, 0xC4EDBE90u},
     {0xE3D49531u, 0x624FDC20u, 0x3AD036CCu, 0x89FF82B1u},
 };
 
@@ -31,9 +29,9 @@ struct KindInfo {
 };
 
 const KindInfo KINDS[KindCount] = {
-    {0, 0, 0},   {0, 0, 0}, {4, 8, 0},  {8, 12, 4}, {8, 12, 4}, {8, 16, 0}, {0, 0, 0}, {12, 20, 4},
-    {4, 8, 4},   {68, 68, 4}, {4, 4, 4}, {1, 1, 1},  {1, 1, 1},  {1, 1, 1},  {1, 1, 1}, {2, 2, 2},
-    {2, 2, 2},   {2, 2, 2},  {2, 2, 2},  {4, 4, 4},  {4, 4, 4},  {2, 2, 2},  {4, 8, 0},
+    {0, 0, 0}, {0, 0, 0},   {4, 8, 0}, {8, 12, 4}, {8, 12, 4}, {8, 16, 0}, {0, 0, 0}, {12, 20, 4},
+    {4, 8, 4}, {68, 68, 4}, {4, 4, 4}, {1, 1, 1},  {1, 1, 1},  {1, 1, 1},  {1, 1, 1}, {2, 2, 2},
+    {2, 2, 2}, {2, 2, 2},   {2, 2, 2}, {4, 4, 4},  {4, 4, 4},  {2, 2, 2},  {4, 8, 0},
 };
 
 [[noreturn]] void Misuse(const std::string& what) {
@@ -105,7 +103,7 @@ struct Marshalling {
 struct SectionImage {
     std::vector<uint8_t> regionBytes[3];  // built region by region
     uint32_t regionStart[3] = {0, 0, 0};
-    std::map<std::string, uint32_t> texts;       // offset in region 2
+    std::map<std::string, uint32_t> texts;  // offset in region 2
     std::vector<std::string> textOrder;
     std::vector<std::pair<std::string, uint32_t>> pointerArrays;  // key, pointer count
     std::map<std::string, uint32_t> pointerArrayOffsets;          // key -> offset in region 2
@@ -123,12 +121,8 @@ public:
     bool Run(Ref root, std::vector<uint8_t>& out, Layout* layout);
 
 private:
-    void Store32(uint8_t* p, uint32_t value) const {
-        options.littleEndian ? StoreLE32(p, value) : StoreBE32(p, value);
-    }
-    void Store16(uint8_t* p, uint16_t value) const {
-        options.littleEndian ? StoreLE16(p, value) : StoreBE16(p, value);
-    }
+    void Store32(uint8_t* p, uint32_t value) const { options.littleEndian ? StoreLE32(p, value) : StoreBE32(p, value); }
+    void Store16(uint8_t* p, uint16_t value) const { options.littleEndian ? StoreLE16(p, value) : StoreBE16(p, value); }
     SectionImage& Image(int section) {
         if (section < 0 || section >= options.sectionCount) {
             Misuse("an item is placed in section " + std::to_string(section) + " of " +
@@ -229,8 +223,8 @@ void Writer::Place() {
         }
     }
     for (size_t t = 0; t < types.size(); ++t) {
-        typePlaces[static_cast<int>(t)] = {0, Reserve(types[t].section, 0,
-                                                      rules.RecordSize() * static_cast<uint32_t>(types[t].members.size()))};
+        typePlaces[static_cast<int>(t)] = {
+            0, Reserve(types[t].section, 0, rules.RecordSize() * static_cast<uint32_t>(types[t].members.size()))};
     }
     for (size_t t = 0; t < types.size(); ++t) {
         for (const Member& member : types[t].members) {
@@ -256,8 +250,8 @@ void Writer::Place() {
     for (SectionImage& image : images) {
         for (const auto& [key, count] : image.pointerArrays) {
             image.pointerArrayOffsets[key] = image.regionSize[2];
-            image.regionSize[2] = AlignTo(image.regionSize[2] + static_cast<uint64_t>(count) * rules.Pointer(),
-                                          rules.Pointer());
+            image.regionSize[2] =
+                AlignTo(image.regionSize[2] + static_cast<uint64_t>(count) * rules.Pointer(), rules.Pointer());
         }
         for (const std::string& text : image.textOrder) {
             image.texts[text] = image.regionSize[2];
@@ -274,7 +268,8 @@ void Writer::Place() {
     }
     for (const auto& [block, place] : blockPlaces) {
         const int section = blocks[block].section;
-        blockLocations[block] = {static_cast<uint32_t>(section), images[section].regionStart[place.first] + place.second};
+        blockLocations[block] = {static_cast<uint32_t>(section),
+                                 images[section].regionStart[place.first] + place.second};
     }
 }
 
@@ -566,9 +561,9 @@ bool Writer::Run(Ref root, std::vector<uint8_t>& out, Layout* layout) {
         }
         auto found = options.sections.find(s);
         const SectionOptions sectionOptions = found == options.sections.end() ? SectionOptions{} : found->second;
-        const uint32_t fields[11] = {sectionOptions.format,     section.dataOffset,      section.dataSize,
+        const uint32_t fields[11] = {sectionOptions.format,     section.dataOffset,       section.dataSize,
                                      section.expandedSize,      sectionOptions.alignment, section.first16Bit,
-                                     section.first8Bit,         section.fixupOffset,     section.fixupCount,
+                                     section.first8Bit,         section.fixupOffset,      section.fixupCount,
                                      section.marshallingOffset, section.marshallingCount};
         for (int f = 0; f < 11; ++f) {
             Store32(file.data() + tableOffset + SECTION_SIZE * s + 4 * f, fields[f]);
@@ -578,7 +573,9 @@ bool Writer::Run(Ref root, std::vector<uint8_t>& out, Layout* layout) {
 
     // Magic block.
     const bool old = options.magic == Magic::Old;
-    const int row = old ? 0 : options.pointerSize == 32 ? (options.littleEndian ? 1 : 2) : (options.littleEndian ? 3 : 4);
+    const int row = old                         ? 0
+                    : options.pointerSize == 32 ? (options.littleEndian ? 1 : 2)
+                                                : (options.littleEndian ? 3 : 4);
     for (int i = 0; i < 4; ++i) {
         Store32(file.data() + 4 * i, MAGIC_ROWS[row][i]);
     }
@@ -683,7 +680,7 @@ Graph::Cell& Graph::CellAt(Ref object, const std::string& path, std::initializer
 
 namespace {
 
-const std::initializer_list<Kind> NUMERIC = {Real32, Int8,          UInt8,        Int16,  UInt16, BinormalInt8,
+const std::initializer_list<Kind> NUMERIC = {Real32,      Int8,          UInt8,        Int16, UInt16, BinormalInt8,
                                              NormalUInt8, BinormalInt16, NormalUInt16, Int32, UInt32, Real16};
 
 }  // namespace

@@ -171,8 +171,8 @@ struct SectionOptions {
 // Damage applied to the finished file: word overrides in the file's order,
 // records appended to a section's arrays (counted in the table), truncation.
 struct Corruption {
-    std::map<int, uint32_t> magicWords;   // word 4 HeaderSize, 5 HeaderFormat, 6-7 Reserved
-    std::map<int, uint32_t> headerWords;  // 0 Version ... 17 (the 18 header words)
+    std::map<int, uint32_t> magicWords;                    // word 4 HeaderSize, 5 HeaderFormat, 6-7 Reserved
+    std::map<int, uint32_t> headerWords;                   // 0 Version ... 17 (the 18 header words)
     std::map<std::pair<int, int>, uint32_t> sectionWords;  // (section, field 0-10)
     struct FixupRecord {
         uint32_t fromOffset, toSection, toOffset;
