@@ -548,7 +548,9 @@ bool CopySubObjects(conversion_state& state, const rig_reference& type, const ri
                     }
                     break;
                 case ReferenceToArrayMember:
-                    if (member.HasReference && FindTarget(state, Offset(source, 4), target)) {
+                    // An empty array needs no copy: its slot stays null.
+                    if (member.HasReference && Read32(state, source) != 0 &&
+                        FindTarget(state, Offset(source, 4), target)) {
                         const int32_t count = static_cast<int32_t>(Read32(state, source));
                         if (!CopyArray(
                                 state, member.ReferenceType, target, count, newObject,
@@ -565,8 +567,8 @@ bool CopySubObjects(conversion_state& state, const rig_reference& type, const ri
                         if (!CopyType(state, targetType, newType) || !AddFixup(state, destination, newType)) {
                             return false;
                         }
-                        if (FindTarget(state, Offset(source, sourcePointer + 4), target)) {
-                            const int32_t count = static_cast<int32_t>(Read32(state, Offset(source, sourcePointer)));
+                        const int32_t count = static_cast<int32_t>(Read32(state, Offset(source, sourcePointer)));
+                        if (count != 0 && FindTarget(state, Offset(source, sourcePointer + 4), target)) {
                             if (!CopyArray(state, targetType, target, count, newObject,
                                            "PlatformConversion::CopySubObjects: Failed to copy "
                                            "ReferenceToVariantArrayMember object data",
@@ -579,7 +581,7 @@ bool CopySubObjects(conversion_state& state, const rig_reference& type, const ri
                     }
                     break;
                 case ArrayOfReferencesMember: {
-                    if (!FindTarget(state, Offset(source, 4), target)) {
+                    if (Read32(state, source) == 0 || !FindTarget(state, Offset(source, 4), target)) {
                         break;
                     }
                     if (!member.HasReference) {
