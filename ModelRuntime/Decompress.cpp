@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "ModelRuntime/LzSection.h"
 #include "ModelRuntime/Log.h"
 
 namespace rig {
@@ -9,8 +10,16 @@ namespace rig {
 bool DecompressData(int32_t type, bool fileIsByteReversed, int32_t compressedSize, void* compressedBytes,
                     int32_t stop0, int32_t stop1, int32_t stop2, void* destination)
 {
+    if (!CheckSectionStops(stop0, stop1, stop2)) {
+        return false;
+    }
     switch (type) {
         case NoCompression:
+            if (compressedSize < stop2) {
+                RIG_ERROR(CompressorLogMessage, "Stored section of %d bytes is shorter than its %d expanded bytes",
+                          compressedSize, stop2);
+                return false;
+            }
             if (stop2 > 0) {
                 std::memcpy(destination, compressedBytes, static_cast<size_t>(stop2));
             }

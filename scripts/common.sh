@@ -1,7 +1,7 @@
 # Shared by test.sh and run.sh: installs the Debian packages the build needs
 # when any of them is missing.
 
-ZORVELLO_PACKAGES="cmake ninja-build g++ zlib1g-dev libgtest-dev libbenchmark-dev ccache"
+ZORVELLO_PACKAGES="cmake ninja-build g++ zlib1g-dev libgtest-dev libbenchmark-dev liblzma-dev ccache"
 
 zorvello_install_packages() {
     local missing=""
