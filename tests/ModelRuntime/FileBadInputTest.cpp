@@ -274,9 +274,14 @@ TEST_F(FileBadInputTest, ASweepOfFlipsAndCutsLoadsOrFailsCleanly) {
     int loaded = 0, failed = 0;
     for (const auto& way : WAYS) {
         Damage damage(2166136261u + static_cast<uint32_t>(way.way));
-        const std::vector<uint8_t> files[2] = {small.Write(small.Options(way.pointerSize, way.littleEndian)),
-                                               sample.Write(sample.Options(way.pointerSize, way.littleEndian))};
-        for (int file = 0; file < 2; ++file) {
+        rigw::Options compressed = sample.Options(way.pointerSize, way.littleEndian);
+        for (int s = 0; s < compressed.sectionCount; ++s) {
+            compressed.sections[s].format = 1 + (s + way.way) % 2;  // Rezad0 and Voduz1
+        }
+        const std::vector<uint8_t> files[3] = {small.Write(small.Options(way.pointerSize, way.littleEndian)),
+                                               sample.Write(sample.Options(way.pointerSize, way.littleEndian)),
+                                               sample.Write(compressed)};
+        for (int file = 0; file < 3; ++file) {
             for (int i = 0; i < (file == 0 ? 400 : 150); ++i) {
                 messages.clear();
                 (LoadAndWalk(damage.Apply(files[file])) ? loaded : failed) += 1;

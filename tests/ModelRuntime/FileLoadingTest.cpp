@@ -123,6 +123,38 @@ TEST_F(FileLoadingTest, OneTreeWrittenEveryWayLoadsToTheSameTree) {
     rig::FreeFile(reference);
 }
 
+TEST_F(FileLoadingTest, StoredRezad0AndVoduz1SectionsLoadAlike) {
+    const SampleRigTree sample;
+    rig::file* reference = Load(sample.Write(sample.Options(64, true)));
+    ASSERT_NE(reference, nullptr);
+    const rig::file_info* info = rig::GetFileInfo(*reference);
+    for (uint32_t format : {1u, 2u}) {
+        for (const Way& way : WAYS) {
+            if (way.magic == rigw::Magic::Old) {
+                continue;
+            }
+            SCOPED_TRACE(std::string(way.name) + (format == 1 ? ", Rezad0" : ", Voduz1"));
+            rigw::Options options = sample.Options(way.pointerSize, way.littleEndian);
+            rigw::Layout layout;
+            for (int s = 0; s < options.sectionCount; ++s) {
+                options.sections[s].format = format;
+            }
+            const std::vector<uint8_t> bytes = sample.Write(options, &layout);
+            ASSERT_FALSE(bytes.empty());
+            EXPECT_LT(layout.sections[0].dataSize, layout.sections[0].expandedSize) << "compressed";
+            rig::file* file = Load(bytes);
+            ASSERT_NE(file, nullptr) << Log();
+            TreeComparison comparison;
+            comparison.Objects(rig::FileInfoType, const_cast<rig::file_info*>(info), rig::FileInfoType,
+                               rig::GetFileInfo(*file), "file_info");
+            EXPECT_TRUE(comparison.differences.empty()) << comparison.differences.front();
+            EXPECT_GT(comparison.membersCompared, 200);
+            rig::FreeFile(file);
+        }
+    }
+    rig::FreeFile(reference);
+}
+
 // The root object of the small tree: its Leaf slot.
 void* LeafOf(const rig::variant& root) {
     void* leaf;

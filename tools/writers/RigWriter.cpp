@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "Library/Util/ByteOrder.h"
+#include "tools/writers/SectionCompressor.h"
 
 namespace rigw {
 
@@ -473,12 +474,14 @@ void Writer::Fill() {
 bool Writer::Encode(int section, std::vector<uint8_t>& stored) {
     auto found = options.sections.find(section);
     const uint32_t format = found == options.sections.end() ? 0 : found->second.format;
-    if (format == 0) {
-        stored = images[section].data;
-        return true;
+    const SectionImage& image = images[section];
+    if (!CompressSection(static_cast<int32_t>(format), image.data.data(), static_cast<int32_t>(image.regionStart[1]),
+                         static_cast<int32_t>(image.regionStart[2]), static_cast<int32_t>(image.data.size()),
+                         !options.littleEndian, stored)) {
+        std::fprintf(stderr, "rig writer: section %d cannot be written in format %u\n", section, format);
+        return false;
     }
-    std::fprintf(stderr, "rig writer: section %d: no encoder for format %u\n", section, format);
-    return false;
+    return true;
 }
 
 void Writer::ApplyCorruption(std::vector<uint8_t>& file, uint32_t tableOffset) const {

@@ -164,7 +164,7 @@ enum class Magic {
 };
 
 struct SectionOptions {
-    uint32_t format = 0;  // 0 stored, 1 Rezad0, 2 Voduz1
+    uint32_t format = 0;  // 0 stored, 1 Rezad0, 2 Voduz1 (through CompressSection)
     uint32_t alignment = 4;
 };
 
