@@ -827,6 +827,11 @@ conversion_state* InitializeConversionState(int32_t sourcePointerSize, bool sour
             alignment = static_cast<uint32_t>(state->Destination.PointerBytes);
         }
         state->Sections[s].Alignment = alignment;
+        // The loader read every array whole, so its size fits 32 bits.
+        if (section.PointerFixupArrayCount > static_cast<uint32_t>(INT32_MAX) / sizeof(rig_pointer_fixup)) {
+            FreeConversionState(state);
+            return nullptr;
+        }
         const int32_t fixupCount = static_cast<int32_t>(section.PointerFixupArrayCount);
         state->FixupCounts[s] = fixupCount;
         if (fixupCount == 0) {
