@@ -11,6 +11,8 @@
 #include <system_error>
 #include <vector>
 
+#include <unistd.h>
+
 #include "Console/Host/DVDHost.h"
 #include "Console/Host/Host.h"
 #include "Console/Host/HostMemory.h"
@@ -49,8 +51,10 @@ int openFileCount = 0;
 int pollCount = 0;
 bool autoFatalMessaging = true;
 bool failNextClose = false;
-// The disc's file table: entry numbers handed out in order of first lookup.
+// The disc's file table: entry numbers handed out in order of first lookup,
+// and the path of each number (number n at index n - 1).
 HostMap<HostString, s32> entryNumbers;
+HostVector<HostString> entryPaths;
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -156,6 +160,7 @@ s32 EntryNumberFor(const std::string& path) {
     }
     const s32 number = static_cast<s32>(entryNumbers.size()) + 1;
     entryNumbers.emplace(key, number);
+    entryPaths.push_back(key);
     return number;
 }
 
@@ -170,18 +175,24 @@ ReadRequest* FindRequest(const DVDCommandBlock* block) {
 
 void Transfer(ReadRequest& request) {
     DVDFileInfo* info = request.fileInfo;
-    std::memset(request.address, 0, request.length);
-    if (request.offset < info->length) {
-        const u32 available = std::min(request.length, info->length - request.offset);
-        std::FILE* stream = info->host->stream;
-        size_t got = 0;
-        if (std::fseek(stream, static_cast<long>(request.offset), SEEK_SET) == 0) {
-            got = std::fread(request.address, 1, available, stream);
+    const u32 available =
+        request.offset < info->length ? std::min(request.length, info->length - request.offset) : 0u;
+    // Straight from the file into the caller's buffer; only what lies past
+    // the file's end is zeroed.
+    const int descriptor = fileno(info->host->stream);
+    size_t got = 0;
+    while (got < available) {
+        const ssize_t part = pread(descriptor, request.address + got, available - got,
+                                   static_cast<off_t>(request.offset) + static_cast<off_t>(got));
+        if (part <= 0) {
+            break;
         }
-        if (got != available) {
-            OSReport("[dvd] short read of %s: %zu of %u bytes\n", info->host->hostPath.c_str(), got, available);
-        }
+        got += static_cast<size_t>(part);
     }
+    if (got != available) {
+        OSReport("[dvd] short read of %s: %zu of %u bytes\n", info->host->hostPath.c_str(), got, available);
+    }
+    std::memset(request.address + got, 0, request.length - got);
     ++transferCount;
     bytesTransferred += request.length;
 }
@@ -218,9 +229,9 @@ s32 Poll(bool& scripted) {
     return requests.empty() ? DVD_STATE_END : DVD_STATE_BUSY;
 }
 
-void DropRequests(DVDFileInfo* info) {
+void DropRequests(const DVDCommandBlock* block) {
     requests.erase(std::remove_if(requests.begin(), requests.end(),
-                                  [info](const ReadRequest& request) { return request.fileInfo == info; }),
+                                  [block](const ReadRequest& request) { return &request.fileInfo->cb == block; }),
                    requests.end());
 }
 
@@ -233,16 +244,10 @@ void DVDSetAutoFatalMessaging(BOOL enable) {
     autoFatalMessaging = enable != FALSE;
 }
 
-BOOL DVDOpen(const char* fileName, DVDFileInfo* fileInfo) {
-    if (!fileInfo) {
-        return FALSE;
-    }
-    std::lock_guard<std::recursive_mutex> lock(driveMutex);
-    std::string hostPath;
-    std::string key;
-    if (!ResolvePath(fileName, hostPath, key)) {
-        return FALSE;
-    }
+namespace {
+
+// Opens a resolved disc file into the caller's record.
+BOOL OpenResolved(const std::string& hostPath, const std::string& key, DVDFileInfo* fileInfo) {
     std::error_code error;
     const uintmax_t size = fs::file_size(hostPath, error);
     // The drive addresses files with 32-bit offsets.
@@ -265,12 +270,45 @@ BOOL DVDOpen(const char* fileName, DVDFileInfo* fileInfo) {
     return TRUE;
 }
 
+}  // namespace
+
+BOOL DVDOpen(const char* fileName, DVDFileInfo* fileInfo) {
+    if (!fileInfo) {
+        return FALSE;
+    }
+    std::lock_guard<std::recursive_mutex> lock(driveMutex);
+    std::string hostPath;
+    std::string key;
+    if (!ResolvePath(fileName, hostPath, key)) {
+        return FALSE;
+    }
+    return OpenResolved(hostPath, key, fileInfo);
+}
+
+BOOL DVDFastOpen(s32 entryNum, DVDFileInfo* fileInfo) {
+    if (!fileInfo) {
+        return FALSE;
+    }
+    std::lock_guard<std::recursive_mutex> lock(driveMutex);
+    if (entryNum <= 0 || static_cast<size_t>(entryNum) > entryPaths.size()) {
+        return FALSE;
+    }
+    const HostString& stored = entryPaths[static_cast<size_t>(entryNum) - 1];
+    std::string hostPath;
+    std::string key;
+    // The file may have gone from the host folder since its number was given.
+    if (!ResolvePath(std::string(stored.begin(), stored.end()).c_str(), hostPath, key)) {
+        return FALSE;
+    }
+    return OpenResolved(hostPath, key, fileInfo);
+}
+
 BOOL DVDClose(DVDFileInfo* fileInfo) {
     if (!fileInfo || !fileInfo->host) {
         return FALSE;
     }
     std::lock_guard<std::recursive_mutex> lock(driveMutex);
-    DropRequests(fileInfo);
+    DropRequests(&fileInfo->cb);
     std::fclose(fileInfo->host->stream);
     HostDelete(fileInfo->host);
     fileInfo->host = nullptr;
@@ -321,6 +359,16 @@ BOOL DVDReadAsyncPrio(DVDFileInfo* fileInfo, void* address, s32 length, s32 offs
     requests.push_back({fileInfo, static_cast<unsigned char*>(address), static_cast<u32>(length),
                         static_cast<u32>(offset), readLatency});
     return TRUE;
+}
+
+s32 DVDCancel(DVDCommandBlock* block) {
+    if (!block) {
+        return -1;
+    }
+    std::lock_guard<std::recursive_mutex> lock(driveMutex);
+    DropRequests(block);
+    block->state = DVD_STATE_END;
+    return 0;
 }
 
 s32 DVDGetCommandBlockStatus(const DVDCommandBlock* block) {
@@ -401,4 +449,5 @@ void HostResetDVD() {
     autoFatalMessaging = true;
     failNextClose = false;
     entryNumbers.clear();
+    entryPaths.clear();
 }

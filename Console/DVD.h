@@ -51,6 +51,8 @@ void DVDInit();
 void DVDSetAutoFatalMessaging(BOOL enable);
 
 BOOL DVDOpen(const char* fileName, DVDFileInfo* fileInfo);
+// Opens the file of an entry number that DVDConvertPathToEntrynum gave.
+BOOL DVDFastOpen(s32 entryNum, DVDFileInfo* fileInfo);
 // Closes the file; a read still in flight on it is dropped.
 BOOL DVDClose(DVDFileInfo* fileInfo);
 inline u32 DVDGetLength(const DVDFileInfo* fileInfo) { return fileInfo->length; }
@@ -61,6 +63,10 @@ s32 DVDConvertPathToEntrynum(const char* path);
 // request breaks the transfer rules, lies past the file or the file's command
 // block is still busy.
 BOOL DVDReadAsyncPrio(DVDFileInfo* fileInfo, void* address, s32 length, s32 offset, DVDCallback callback, s32 priority);
+
+// Drops the command's read in flight (its bytes never arrive) and leaves the
+// block idle. 0 once cancelled, -1 for a null block.
+s32 DVDCancel(DVDCommandBlock* block);
 
 // Status polls. Each call is one poll of the drive: in-flight reads move on and
 // scripted drive states count down.

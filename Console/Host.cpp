@@ -11,6 +11,7 @@
 #include "Console/Host/NANDHost.h"
 #include "Console/Host/OSFontHost.h"
 #include "Console/Host/OSHost.h"
+#include "Console/Host/SNDHost.h"
 #include "Console/Host/VIHost.h"
 #include "Console/Host/WPADHost.h"
 
@@ -37,6 +38,7 @@ void HostReset() {
     HostClearControllerScript();
     HostResetControllers();
     HostResetVideo();
+    snd::HostResetSND();
 }
 
 HostEnding HostGetEnding() { return ending; }

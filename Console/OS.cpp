@@ -309,6 +309,21 @@ void OSSetMEM2ArenaHi(void* address) { GetArenas().mem2Hi = address; }
 
 namespace {
 
+// Console threads switch only at waiting points, which code with interrupts
+// off never reaches: the level is all there is to keep. Atomic because the
+// stand-in's host threads may ask while another one holds the turn.
+std::atomic<bool> interruptsEnabled{true};
+
+}  // namespace
+
+BOOL OSDisableInterrupts() { return interruptsEnabled.exchange(false) ? TRUE : FALSE; }
+
+BOOL OSRestoreInterrupts(BOOL level) { return interruptsEnabled.exchange(level != FALSE) ? TRUE : FALSE; }
+
+bool HostOSInterruptsEnabled() { return interruptsEnabled; }
+
+namespace {
+
 int dcFlushCount = 0;
 const void* dcLastFlushAddress = nullptr;
 u32 dcLastFlushBytes = 0;
@@ -347,6 +362,7 @@ void HostDCGetLastFlush(const void*& address, u32& bytes) {
 void HostResetOS() {
     // The arenas stay as they are: the heaps over them live for the whole process.
     HostResetThreads();
+    interruptsEnabled = true;
     HostSetClock(START_TIME);
     dcFlushCount = 0;
     dcLastFlushAddress = nullptr;

@@ -166,6 +166,12 @@ void OSInitMessageQueue(OSMessageQueue* queue, OSMessage* messages, s32 count);
 BOOL OSSendMessage(OSMessageQueue* queue, OSMessage message, s32 flags);
 BOOL OSReceiveMessage(OSMessageQueue* queue, OSMessage* message, s32 flags);
 
+// Interrupts. Console threads hand over only at their waiting points, so with
+// interrupts off nothing can come between two calls; the stand-in keeps the
+// level. Each returns the level before the call (TRUE: enabled).
+BOOL OSDisableInterrupts();
+BOOL OSRestoreInterrupts(BOOL level);
+
 // Data cache. The processor reads main memory, so whatever the CPU wrote for
 // it (textures, palettes, display lists, vertices) is flushed first. The host
 // has one coherent memory: the stand-in only counts the flushes.

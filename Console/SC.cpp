@@ -11,3 +11,5 @@ u8 SCGetEuRgb60Mode() { return HostGetConfig().euRgb60 ? SC_EURGB60_MODE_ON : SC
 u8 SCGetProgressiveMode() {
     return HostGetConfig().progressiveScan ? SC_PROGRESSIVE_MODE_ON : SC_PROGRESSIVE_MODE_OFF;
 }
+
+u8 SCGetSoundMode() { return HostGetConfig().soundMode; }

@@ -24,6 +24,10 @@ constexpr u8 SC_EURGB60_MODE_ON = 1;
 constexpr u8 SC_PROGRESSIVE_MODE_OFF = 0;
 constexpr u8 SC_PROGRESSIVE_MODE_ON = 1;
 
+constexpr u8 SC_SOUND_MODE_MONO = 0;
+constexpr u8 SC_SOUND_MODE_STEREO = 1;
+constexpr u8 SC_SOUND_MODE_SURROUND = 2;
+
 u8 SCGetLanguage();
 // The television's shape chosen in the console's settings.
 u8 SCGetAspectRatio();
@@ -31,3 +35,6 @@ u8 SCGetAspectRatio();
 u8 SCGetEuRgb60Mode();
 // Whether progressive scan was chosen.
 u8 SCGetProgressiveMode();
+// The sound output chosen in the console's settings (the host configuration
+// may hold any value, as a damaged setting would).
+u8 SCGetSoundMode();

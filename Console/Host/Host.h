@@ -35,6 +35,7 @@ struct HostConfig {
     bool euRgb60 = false;          // the console's setting for 60 Hz on a PAL television
     bool progressiveScan = false;  // the console's progressive-scan setting
     bool componentCable = false;   // a cable that carries progressive scan is attached
+    u8 soundMode = 1;              // the console's sound setting: 0 mono, 1 stereo, 2 surround
     std::string controllerScript;
     bool realTimeClock = false;  // virtual clock unless asked otherwise
 };

@@ -33,6 +33,9 @@ u64 HostOSGetSwitchCount();
 // Forgets threads a case left behind; part of HostResetOS.
 void HostResetThreads();
 
+// Whether interrupts are enabled (OSDisableInterrupts, OSRestoreInterrupts).
+bool HostOSInterruptsEnabled();
+
 // Reset of the OS part of the stand-in (clock, callbacks, arenas, capture, threads).
 void HostResetOS();
 

@@ -21,6 +21,7 @@
 #include "Library/Message/MessageServer.h"
 #include "Library/Platform/wii/HomeButton.h"
 #include "Library/Sound/SoundEngine.h"
+#include "Library/Sound/wii/SampleManager.h"
 #include "Library/Text/Font.h"
 #include "Library/Text/TextDisplay.h"
 #include "Library/Text/TextManager.h"

@@ -1,6 +1,7 @@
 #include "Library/Sound/SoundEngine.h"
 
-#include "Library/Sound/wii/WiiSound.h"
+#include "Library/Base/String.h"
+#include "Library/Sound/wii/SampleManager.h"
 
 bool SoundEngine::Init() {
     isInitalised = true;
@@ -13,17 +14,20 @@ void SoundEngine::Update(float seconds) {
     if (!isEnabled) {
         return;
     }
-    ++updates;
     SampleManager::Instance()->Update(seconds);
-    singleFrameMute = false;
+    iSingleFrameMute = false;
 }
 
 void SoundEngine::SingleFrameMute(bool mute) {
     if (!isInitalised || !isEnabled) {
         return;
     }
-    singleFrameMute = mute;
-    ++updates;
+    iSingleFrameMute = mute;
+    if (mute) {
+        // Silences every sample now; the next regular update runs muted too.
+        Update(0.0f);
+        iSingleFrameMute = true;
+    }
 }
 
 void SoundEngine::PlaySfx(const char*, float, float) {}
@@ -33,8 +37,10 @@ void SoundEngine::Serialize(Serializer* serializer, const char* name) {
     serializer->SectionEnd();
 }
 
-void SampleManager::Init(void*) { WiiSound::Instance()->Init(); }
-
-void SampleManager::Exit() { WiiSound::Instance()->Exit(); }
-
-void SampleManager::Update(float seconds) { WiiSound::Instance()->Update(seconds); }
+void SoundEngine::GroupSettings::Serialize(Serializer* serializer, const char* name) {
+    serializer->Section("GroupSettings", name);
+    serializer->Update("volume", &volume);
+    serializer->Update("pitch", &pitch);
+    serializer->Update("pan", &pan);
+    serializer->SectionEnd();
+}

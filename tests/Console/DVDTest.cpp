@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -204,4 +205,41 @@ TEST_F(DVDTest, AutoFatalMessagingIsRecorded) {
     EXPECT_TRUE(HostDVDIsAutoFatalMessaging());
     DVDSetAutoFatalMessaging(FALSE);
     EXPECT_FALSE(HostDVDIsAutoFatalMessaging());
+}
+
+TEST_F(DVDTest, AnEntryNumberOpensItsFile) {
+    const s32 entry = DVDConvertPathToEntrynum("COMMON/Settings/Global.txt");
+    ASSERT_GT(entry, 0);
+    DVDFileInfo info;
+    ASSERT_TRUE(DVDFastOpen(entry, &info));
+    EXPECT_EQ(DVDGetLength(&info), 15u);
+    EXPECT_EQ(info.startAddr, static_cast<u32>(entry));
+    EXPECT_TRUE(DVDClose(&info));
+    for (s32 unknown : {0, -1, entry + 1}) {
+        EXPECT_FALSE(DVDFastOpen(unknown, &info)) << unknown;
+    }
+    EXPECT_FALSE(DVDFastOpen(entry, nullptr));
+    // A file that has gone from the disc since its number was given.
+    std::filesystem::remove(disc.HostPath("Common/Settings/Global.txt"));
+    EXPECT_FALSE(DVDFastOpen(entry, &info));
+    EXPECT_EQ(HostDVDGetOpenFileCount(), 0);
+}
+
+TEST_F(DVDTest, CancellingDropsTheReadAndLeavesTheBlockIdle) {
+    DVDFileInfo info;
+    ASSERT_TRUE(DVDOpen("ten.bin", &info));
+    AlignedBlock block;
+    std::memset(block.bytes, 0xEE, sizeof(block.bytes));
+    ASSERT_TRUE(DVDReadAsyncPrio(&info, block.bytes, 32, 0, nullptr, 2));
+    EXPECT_EQ(DVDCancel(&info.cb), 0);
+    EXPECT_EQ(info.cb.state, DVD_STATE_END);
+    EXPECT_EQ(DVDGetDriveStatus(), DVD_STATE_END);
+    EXPECT_EQ(block.bytes[0], 0xEE);
+    EXPECT_EQ(HostDVDGetTransferCount(), 0);
+    // The block takes a new read at once.
+    ASSERT_TRUE(DVDReadAsyncPrio(&info, block.bytes, 32, 0, nullptr, 2));
+    WaitFor(info);
+    EXPECT_EQ(block.bytes[0], '0');
+    EXPECT_EQ(DVDCancel(nullptr), -1);
+    EXPECT_TRUE(DVDClose(&info));
 }

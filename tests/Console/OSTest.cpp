@@ -146,3 +146,24 @@ TEST_F(OSTest, AThreadThatNeverRanCanBeCancelled) {
     OSCancelThread(&thread);
     EXPECT_EQ(thread.host, nullptr);
 }
+
+TEST_F(OSTest, InterruptsNestAndARestoreBringsBackTheLevelBefore) {
+    EXPECT_TRUE(HostOSInterruptsEnabled());
+    const BOOL outer = OSDisableInterrupts();
+    EXPECT_EQ(outer, TRUE);
+    const BOOL inner = OSDisableInterrupts();
+    EXPECT_EQ(inner, FALSE);
+    OSRestoreInterrupts(inner);
+    EXPECT_FALSE(HostOSInterruptsEnabled());  // still off: the outer section goes on
+    OSRestoreInterrupts(outer);
+    EXPECT_TRUE(HostOSInterruptsEnabled());
+    OSDisableInterrupts();
+    HostReset();
+    EXPECT_TRUE(HostOSInterruptsEnabled());
+}
+
+TEST_F(OSTest, SoundModeComesFromTheHostConfiguration) {
+    EXPECT_EQ(SCGetSoundMode(), SC_SOUND_MODE_STEREO);
+    HostGetConfig().soundMode = 9;
+    EXPECT_EQ(SCGetSoundMode(), 9);
+}

@@ -243,7 +243,7 @@ TEST_F(ErrorScreenTest, TheFrameIsSilentAndStill) {
     Start();
     SoundEngine::Instance()->Init();
     Screen()->Render(WIIMSG_DISC_03, true);
-    EXPECT_TRUE(SoundEngine::Instance()->singleFrameMute);
+    EXPECT_TRUE(SoundEngine::Instance()->iSingleFrameMute);
     EXPECT_EQ(hooks.rumbleStops, 1);
 }
 

@@ -26,6 +26,7 @@
 #include "Library/Platform/wii/HomeButton.h"
 #include "Library/Sound/wii/WiiSound.h"
 #include "SampleDiscFiles.h"
+#include "tools/writers/SoundArchiveWriter.h"
 
 namespace {
 
@@ -320,8 +321,12 @@ TEST_F(HomeButtonTest, RemotesThatAreGoneDropOutAndBusyOnesStay) {
 }
 
 TEST_F(HomeButtonTest, TheMenuUpdatesTheSoundPlayersItself) {
+    SoundArchiveWriter archive;
+    archive.AddWave("WSD_BUTTON_CLICK", 150).AddGroup("Shared", {"WSD_BUTTON_CLICK"});
+    disc.Write(WiiSound::ARCHIVE_PATH, archive.Write());
     Start();
     WiiSound::Instance()->Init();
+    ASSERT_EQ(WiiSound::Instance()->GetPlayerCount(), 1);
     const snd::SoundArchivePlayer& player = WiiSound::Instance()->GetPlayer(0).soundArchivePlayer;
     Frame();
     EXPECT_EQ(HostSNDGetUpdateCount(player), 0u);  // closed: nothing
