@@ -65,6 +65,9 @@ std::vector<const char*> ReadersOf(const std::string& path) {
     if (extension == ".csv" && path.rfind("common/", 0) == 0) {
         return {"TextTable", "Markup"};
     }
+    if (path.rfind("common/levels/", 0) == 0) {
+        return {"Cast", "WaterLevel"};
+    }
     if (path.rfind("common/settings/", 0) == 0) {
         return {"Cast", "SettingsText"};
     }
