@@ -34,6 +34,21 @@ int64_t TileIndices(int resolution) {
     return 6 * n * n;
 }
 
+// Calls seam(a, b) for every pair of drawn neighbours in grid order: b the
+// tile after a along z (alongZ) or along x.
+template <class Seam>
+void ForEachDrawnPair(const IRect& grid, const std::vector<int>& resolutions, bool alongZ, Seam seam) {
+    for (int row = 0; row + (alongZ ? 1 : 0) < grid.height; ++row) {
+        for (int column = 0; column + (alongZ ? 0 : 1) < grid.width; ++column) {
+            const int a = column + row * grid.width;
+            const int b = a + (alongZ ? grid.width : 1);
+            if (resolutions[static_cast<size_t>(a)] >= 0 && resolutions[static_cast<size_t>(b)] >= 0) {
+                seam(a, b);
+            }
+        }
+    }
+}
+
 // Grid coordinates stay this far inside the int range, so that cell
 // arithmetic (origins, widened tile corners) cannot overflow.
 constexpr double MAX_GRID_CELL = 1 << 30;
@@ -330,25 +345,15 @@ void WaterSurface::CheckGeometryArraysSizes(const IRect& grid) {
 int64_t WaterSurface::CountSeamTriangles(const IRect& grid) const {
     auto resolution = [this](int tile) { return usedTileResolutions[static_cast<size_t>(tile)]; };
     // A seam between two tiles walks the coarse edge and adds one triangle
-    // per coarse step and one per fine step.
-    auto seam = [&resolution](int a, int b) -> int64_t {
-        if (resolution(a) < 0 || resolution(b) < 0) {
-            return 0;
-        }
-        return (int64_t{1} << resolution(a)) + (int64_t{1} << resolution(b));
-    };
+    // per coarse step and one per fine step; a corner of four tiles adds two.
     int64_t triangles = 0;
-    for (int row = 0; row < grid.height; ++row) {
-        for (int column = 0; column < grid.width; ++column) {
+    auto seam = [&](int a, int b) { triangles += (int64_t{1} << resolution(a)) + (int64_t{1} << resolution(b)); };
+    ForEachDrawnPair(grid, usedTileResolutions, true, seam);
+    ForEachDrawnPair(grid, usedTileResolutions, false, seam);
+    for (int row = 0; row + 1 < grid.height; ++row) {
+        for (int column = 0; column + 1 < grid.width; ++column) {
             const int tile = column + row * grid.width;
-            if (row + 1 < grid.height) {
-                triangles += seam(tile, tile + grid.width);
-            }
-            if (column + 1 < grid.width) {
-                triangles += seam(tile, tile + 1);
-            }
-            if (row + 1 < grid.height && column + 1 < grid.width && resolution(tile) >= 0 &&
-                resolution(tile + 1) >= 0 && resolution(tile + grid.width) >= 0 &&
+            if (resolution(tile) >= 0 && resolution(tile + 1) >= 0 && resolution(tile + grid.width) >= 0 &&
                 resolution(tile + grid.width + 1) >= 0) {
                 triangles += 2;
             }
@@ -428,95 +433,81 @@ void WaterSurface::CreateTileSeamsGeometry(const IRect& grid, int& /*lastVertex*
     auto side = [&resolution](int tile) { return 1 << resolution(tile); };
 
     // Neighbours along z: A's last row faces B's first row.
-    for (int row = 0; row + 1 < grid.height; ++row) {
-        for (int column = 0; column < grid.width; ++column) {
-            const int a = column + row * grid.width;
-            const int b = a + grid.width;
-            if (resolution(a) < 0 || resolution(b) < 0) {
-                continue;
+    ForEachDrawnPair(grid, usedTileResolutions, true, [&](int a, int b) {
+        const int nA = side(a);
+        const int nB = side(b);
+        if (resolution(a) > resolution(b)) {
+            const int ratio = 1 << (resolution(a) - resolution(b));
+            int p = begin(b);
+            int f = begin(a) + (nA + 1) * (nA + 1) - (nA + 1);
+            for (int step = 0; step < nB; ++step) {
+                for (int j = 0; j < ratio; ++j) {
+                    AddTriangle(lastIndex, p, f + j + 1, f + j);
+                    InterpolateVertex(f + j + 1, p, p + 1, static_cast<float>(j + 1) / static_cast<float>(ratio));
+                }
+                AddTriangle(lastIndex, p, p + 1, f + ratio);
+                f += ratio;
+                p += 1;
             }
-            const int nA = side(a);
-            const int nB = side(b);
-            if (resolution(a) > resolution(b)) {
-                const int ratio = 1 << (resolution(a) - resolution(b));
-                int p = begin(b);
-                int f = begin(a) + (nA + 1) * (nA + 1) - (nA + 1);
-                for (int step = 0; step < nB; ++step) {
-                    for (int j = 0; j < ratio; ++j) {
-                        AddTriangle(lastIndex, p, f + j + 1, f + j);
-                        InterpolateVertex(f + j + 1, p, p + 1, static_cast<float>(j + 1) / static_cast<float>(ratio));
+        } else {
+            const int ratio = 1 << (resolution(b) - resolution(a));
+            const bool differ = resolution(a) != resolution(b);
+            int p = begin(a) + (nA + 1) * (nA + 1) - 1;
+            int f = begin(b) + nB;
+            for (int step = 0; step < nA; ++step) {
+                for (int j = 0; j < ratio; ++j) {
+                    AddTriangle(lastIndex, p, f - j - 1, f - j);
+                    if (differ) {
+                        InterpolateVertex(f - j - 1, p, p - 1,
+                                          static_cast<float>(j + 1) / static_cast<float>(ratio));
                     }
-                    AddTriangle(lastIndex, p, p + 1, f + ratio);
-                    f += ratio;
-                    p += 1;
                 }
-            } else {
-                const int ratio = 1 << (resolution(b) - resolution(a));
-                const bool differ = resolution(a) != resolution(b);
-                int p = begin(a) + (nA + 1) * (nA + 1) - 1;
-                int f = begin(b) + nB;
-                for (int step = 0; step < nA; ++step) {
-                    for (int j = 0; j < ratio; ++j) {
-                        AddTriangle(lastIndex, p, f - j - 1, f - j);
-                        if (differ) {
-                            InterpolateVertex(f - j - 1, p, p - 1,
-                                              static_cast<float>(j + 1) / static_cast<float>(ratio));
-                        }
-                    }
-                    AddTriangle(lastIndex, p, p - 1, f - ratio);
-                    f -= ratio;
-                    p -= 1;
-                }
+                AddTriangle(lastIndex, p, p - 1, f - ratio);
+                f -= ratio;
+                p -= 1;
             }
         }
-    }
+    });
 
     // Neighbours along x: A's last column faces B's first column.
-    for (int row = 0; row < grid.height; ++row) {
-        for (int column = 0; column + 1 < grid.width; ++column) {
-            const int a = column + row * grid.width;
-            const int b = a + 1;
-            if (resolution(a) < 0 || resolution(b) < 0) {
-                continue;
+    ForEachDrawnPair(grid, usedTileResolutions, false, [&](int a, int b) {
+        const int nA = side(a);
+        const int nB = side(b);
+        if (resolution(a) > resolution(b)) {
+            const int ratio = 1 << (resolution(a) - resolution(b));
+            int q = begin(b) + (nB + 1) * (nB + 1) - (nB + 1);
+            int f = begin(a) + (nA + 1) * (nA + 1) - 1;
+            for (int step = 0; step < nB; ++step) {
+                const int back = q - (nB + 1);
+                AddTriangle(lastIndex, back, f, q);
+                for (int j = 0; j < ratio; ++j) {
+                    const int moved = f - (j + 1) * (nA + 1);
+                    AddTriangle(lastIndex, back, moved, f - j * (nA + 1));
+                    InterpolateVertex(moved, q, back, static_cast<float>(j + 1) / static_cast<float>(ratio));
+                }
+                q = back;
+                f -= ratio * (nA + 1);
             }
-            const int nA = side(a);
-            const int nB = side(b);
-            if (resolution(a) > resolution(b)) {
-                const int ratio = 1 << (resolution(a) - resolution(b));
-                int q = begin(b) + (nB + 1) * (nB + 1) - (nB + 1);
-                int f = begin(a) + (nA + 1) * (nA + 1) - 1;
-                for (int step = 0; step < nB; ++step) {
-                    const int back = q - (nB + 1);
-                    AddTriangle(lastIndex, back, f, q);
-                    for (int j = 0; j < ratio; ++j) {
-                        const int moved = f - (j + 1) * (nA + 1);
-                        AddTriangle(lastIndex, back, moved, f - j * (nA + 1));
-                        InterpolateVertex(moved, q, back, static_cast<float>(j + 1) / static_cast<float>(ratio));
+        } else {
+            const int ratio = 1 << (resolution(b) - resolution(a));
+            const bool differ = resolution(a) != resolution(b);
+            int p = begin(a) + nA;
+            int f = begin(b);
+            for (int step = 0; step < nA; ++step) {
+                const int next = p + nA + 1;
+                AddTriangle(lastIndex, p, next, f);
+                for (int j = 0; j < ratio; ++j) {
+                    const int moved = f + (j + 1) * (nB + 1);
+                    AddTriangle(lastIndex, next, moved, f + j * (nB + 1));
+                    if (differ) {
+                        InterpolateVertex(moved, p, next, static_cast<float>(j + 1) / static_cast<float>(ratio));
                     }
-                    q = back;
-                    f -= ratio * (nA + 1);
                 }
-            } else {
-                const int ratio = 1 << (resolution(b) - resolution(a));
-                const bool differ = resolution(a) != resolution(b);
-                int p = begin(a) + nA;
-                int f = begin(b);
-                for (int step = 0; step < nA; ++step) {
-                    const int next = p + nA + 1;
-                    AddTriangle(lastIndex, p, next, f);
-                    for (int j = 0; j < ratio; ++j) {
-                        const int moved = f + (j + 1) * (nB + 1);
-                        AddTriangle(lastIndex, next, moved, f + j * (nB + 1));
-                        if (differ) {
-                            InterpolateVertex(moved, p, next, static_cast<float>(j + 1) / static_cast<float>(ratio));
-                        }
-                    }
-                    p = next;
-                    f += ratio * (nB + 1);
-                }
+                p = next;
+                f += ratio * (nB + 1);
             }
         }
-    }
+    });
 
     // Corners where four tiles meet.
     for (int row = 0; row + 1 < grid.height; ++row) {
