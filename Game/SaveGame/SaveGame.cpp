@@ -45,14 +45,16 @@ uint16_t SaveGame::CalcTag(const char* name) {
 }
 
 uint32_t SaveGame::UpdateCheckSum(uint32_t sum, const unsigned char* bytes, int count) {
-    uint32_t s = (sum >> 16) % CHECKSUM_MODULO;
+    uint64_t s = (sum >> 16) % CHECKSUM_MODULO;
     uint32_t t = (sum & 0xFFFFu) % CHECKSUM_MODULO;
+    // Summed first and reduced once: the same as reducing after every byte.
     for (int i = 0; i < count; ++i) {
-        s = (s + bytes[i]) % CHECKSUM_MODULO;
+        s += bytes[i];
     }
+    s %= CHECKSUM_MODULO;
     // Once per run, not per byte: the checksum depends on how bytes are grouped into values.
-    t = (t + s) % CHECKSUM_MODULO;
-    return (s << 16) | t;
+    t = static_cast<uint32_t>((t + s) % CHECKSUM_MODULO);
+    return static_cast<uint32_t>(s) << 16 | t;
 }
 
 void SaveGame::Scramble(unsigned char* data, int length, const char* key) {
