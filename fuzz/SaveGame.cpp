@@ -10,9 +10,9 @@
 #include "Game/GameData/BaseAvatarOutdoorSceneData.h"
 #include "Game/GameData/GameTime.h"
 #include "Game/SaveGame/SaveGame.h"
-#include "Library/Base/String.h"
 #include "fuzz/support/FuzzHost.h"
 #include "fuzz/support/FuzzTarget.h"
+#include "tests/support/SaveFiles.h"
 
 FUZZ_TARGET(SaveGame) {
     FuzzHost host;
@@ -26,30 +26,20 @@ FUZZ_TARGET(SaveGame) {
         SaveGame::Scramble(file.data(), length, SaveGame::MAGIC_KEY);
     }
 
-    bool inUse = false;
-    bool newGame = false;
-    String name;
-    int money = 0;
-    float rate = 0.0f;
+    SaveSample sample;
     GameTime clock;
     AvatarData avatar;
     BaseAvatarOutdoorSceneData outdoor;
 
     SaveGame save;
     save.BeginRead(file.data(), length);
-    save.BeginSection("General");
-    save.Update(&inUse);
-    save.Update(&newGame);
-    save.Update(&name);
-    save.Update(&money);
-    save.Update(&rate);
-    save.EndSection();
+    sample.ProcessLoadSave(save);
     save.BeginSection("Game Time");
     clock.ProcessLoadSave(save);
     save.EndSection();
     avatar.ProcessLoadSave(save);
     outdoor.ProcessLoadSave(save);
-    save.Update(&rate);
+    save.Update(&sample.rate);
     save.EndRead();
 
     // The loaded values as the game uses them.
@@ -58,8 +48,8 @@ FUZZ_TARGET(SaveGame) {
     clock.GetBoundedDay(1, 7);
     GameTime sum = clock + clock;
     sum -= clock;
-    sum.AddHoursUpToEndOfDay(money);
-    sum.AddSeconds(rate);
+    sum.AddHoursUpToEndOfDay(sample.money);
+    sum.AddSeconds(sample.rate);
     avatar.GetModelFilename();
     avatar.GetModelName();
 }

@@ -228,7 +228,7 @@ void SaveGame::EndSection() {
     }
 }
 
-void SaveGame::Update(int* value) {
+void SaveGame::UpdateWord(uint32_t& word) {
     if (!IsActive()) {
         return;
     }
@@ -237,27 +237,23 @@ void SaveGame::Update(int* value) {
         return;
     }
     if (IsWriting()) {
-        StoreBE32(bytes, static_cast<uint32_t>(*value));
+        StoreBE32(bytes, word);
     } else {
-        *value = static_cast<int>(static_cast<int32_t>(LoadBE32(bytes)));
+        word = LoadBE32(bytes);
     }
     AddToCheckSums(bytes, 4);
 }
 
+void SaveGame::Update(int* value) {
+    uint32_t word = static_cast<uint32_t>(*value);
+    UpdateWord(word);
+    *value = static_cast<int32_t>(word);
+}
+
 void SaveGame::Update(float* value) {
-    if (!IsActive()) {
-        return;
-    }
-    unsigned char* bytes = Consume(4);
-    if (!bytes) {
-        return;
-    }
-    if (IsWriting()) {
-        StoreBE32(bytes, BitsFromFloat(*value));
-    } else {
-        *value = FloatFromBits(LoadBE32(bytes));
-    }
-    AddToCheckSums(bytes, 4);
+    uint32_t word = BitsFromFloat(*value);
+    UpdateWord(word);
+    *value = FloatFromBits(word);
 }
 
 void SaveGame::Update(bool* value) {

@@ -105,6 +105,8 @@ private:
     unsigned char* Consume(int n);
     // Whether n more bytes lie in the buffer.
     bool HasRoom(int n) const { return n >= 0 && n <= bufferLength - bytesProcessed; }
+    // A 4-byte value: stored from the word while writing, loaded into it while reading.
+    void UpdateWord(uint32_t& word);
     // Adds a value's bytes to the file checksum and the open section's.
     void AddToCheckSums(const unsigned char* bytes, int count);
     // Sets the error; the first one is logged.

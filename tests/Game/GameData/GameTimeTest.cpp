@@ -11,6 +11,7 @@
 #include "Console/Host/OSHost.h"
 #include "Game/SaveGame/SaveGame.h"
 #include "HostTest.h"
+#include "SaveFiles.h"
 #include "SettingsText.h"
 #include "tools/writers/SaveGameWriter.h"
 
@@ -259,15 +260,13 @@ TEST_F(GameTimeTest, StaticValuesSpanTheRange) {
 class GameTimeSaveTest : public HostTest {
 protected:
     // Reads a "Game Time" section holding these values over `clock`.
-    bool Read(const SaveGameWriter& writer, GameTime& clock) {
-        std::vector<uint8_t> file = writer.Build();
-        SaveGame save;
-        save.BeginRead(file.data(), static_cast<int>(file.size()));
+    static bool Read(const SaveGameWriter& writer, GameTime& clock) {
+        return ReadSave(writer.Build(), [&](SaveGame& save) { Process(save, clock); });
+    }
+    static void Process(SaveGame& save, GameTime& clock) {
         save.BeginSection("Game Time");
         clock.ProcessLoadSave(save);
         save.EndSection();
-        save.EndRead();
-        return !save.WasError();
     }
     static SaveGameWriter Section(int day, float seconds, int wraps) {
         SaveGameWriter writer;
@@ -280,15 +279,7 @@ TEST_F(GameTimeSaveTest, DaySecondsAndWrapsRoundTripWithoutTheFactor) {
     GameTime saved(GameTime::DAY_MAX, 86400.0f);
     saved.AddDays(GameTime::DAY_EXTENT);
     saved.SetFactor(12.0f);
-    std::vector<uint8_t> buffer(SaveGame::BUFFER_LENGTH);
-    SaveGame save;
-    save.BeginWrite(buffer.data(), static_cast<int>(buffer.size()));
-    save.BeginSection("Game Time");
-    saved.ProcessLoadSave(save);
-    save.EndSection();
-    save.EndWrite();
-    std::vector<uint8_t> plain = buffer;
-    SaveGame::Scramble(plain.data(), static_cast<int>(plain.size()), SaveGame::MAGIC_KEY);
+    const std::vector<uint8_t> plain = Descrambled(WriteSave([&](SaveGame& save) { Process(save, saved); }));
     const std::vector<uint8_t> twin = Section(GameTime::DAY_MAX, 86400.0f, 1).BuildPlain();
     EXPECT_EQ(std::vector<uint8_t>(plain.begin(), plain.begin() + 36),
               std::vector<uint8_t>(twin.begin(), twin.begin() + 36));

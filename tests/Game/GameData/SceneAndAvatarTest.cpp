@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Game/GameData/AvatarData.h"
@@ -10,6 +11,7 @@
 #include "Game/GameData/Scene.h"
 #include "Game/SaveGame/SaveGame.h"
 #include "HostTest.h"
+#include "SaveFiles.h"
 #include "Library/Math/MathUtil.h"
 #include "SettingsText.h"
 #include "tools/writers/SaveGameWriter.h"
@@ -57,11 +59,7 @@ protected:
         return writer.Build();
     }
     static bool Read(std::vector<uint8_t> file, AvatarData& avatar) {
-        SaveGame save;
-        save.BeginRead(file.data(), static_cast<int>(file.size()));
-        avatar.ProcessLoadSave(save);
-        save.EndRead();
-        return !save.WasError();
+        return ReadSave(std::move(file), [&](SaveGame& save) { avatar.ProcessLoadSave(save); });
     }
 };
 
@@ -121,11 +119,9 @@ TEST_F(AvatarDataTest, TheCharacterIsSavedAndTheOutfitIsNot) {
     AvatarData saved;
     saved.character = AVATAR_CHARACTER_MALE;
     saved.outfit = AVATAR_OUTFIT_OUTDOOR;
-    std::vector<uint8_t> buffer(SaveGame::BUFFER_LENGTH);
-    SaveGame save;
-    save.BeginWrite(buffer.data(), static_cast<int>(buffer.size()));
-    saved.ProcessLoadSave(save);
-    EXPECT_EQ(save.EndWrite(), 8 + 8 + 4 + 4 + 4);
+    int written = 0;
+    const std::vector<uint8_t> buffer = WriteSave([&](SaveGame& save) { saved.ProcessLoadSave(save); }, &written);
+    EXPECT_EQ(written, 8 + 8 + 4 + 4 + 4);
     AvatarData loaded;
     ASSERT_TRUE(Read(buffer, loaded));
     EXPECT_EQ(loaded.character, AVATAR_CHARACTER_MALE);
@@ -154,11 +150,7 @@ protected:
         return writer.Build();
     }
     static bool Read(std::vector<uint8_t> file, BaseAvatarOutdoorSceneData& record) {
-        SaveGame save;
-        save.BeginRead(file.data(), static_cast<int>(file.size()));
-        record.ProcessLoadSave(save);
-        save.EndRead();
-        return !save.WasError();
+        return ReadSave(std::move(file), [&](SaveGame& save) { record.ProcessLoadSave(save); });
     }
 };
 
@@ -186,13 +178,8 @@ TEST_F(OutdoorSceneDataTest, PositionOrientationAndStateRoundTrip) {
     saved.SetAvatarPosition(Vector3(10.5f, -0.25f, 3.0f));
     saved.SetAvatarOrientation(-1.25f);
     saved.SetNewDay(true);
-    std::vector<uint8_t> buffer(SaveGame::BUFFER_LENGTH);
-    SaveGame save;
-    save.BeginWrite(buffer.data(), static_cast<int>(buffer.size()));
-    saved.ProcessLoadSave(save);
-    save.EndWrite();
-    std::vector<uint8_t> plain = buffer;
-    SaveGame::Scramble(plain.data(), static_cast<int>(plain.size()), SaveGame::MAGIC_KEY);
+    const std::vector<uint8_t> buffer = WriteSave([&](SaveGame& save) { saved.ProcessLoadSave(save); });
+    const std::vector<uint8_t> plain = Descrambled(buffer);
     const std::vector<uint8_t> twin = SaveGameWriter()
                                           .BeginSection("BaseAvatarOutdoorSceneData")
                                           .Float(10.5f)

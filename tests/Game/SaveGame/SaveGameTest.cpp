@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Game/GameData/AvatarData.h"
@@ -11,6 +12,7 @@
 #include "Game/GameData/GameTime.h"
 #include "HexFixture.h"
 #include "HostTest.h"
+#include "SaveFiles.h"
 #include "Library/Base/String.h"
 #include "Library/Math/Random.h"
 #include "Library/Util/ByteOrder.h"
@@ -20,36 +22,12 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// A record with a value of every kind, in one section.
-struct General {
-    bool inUse = false;
-    bool newGame = false;
-    String name;
-    int money = 0;
-    float rate = 0.0f;
-
-    void ProcessLoadSave(SaveGame& save) {
-        save.BeginSection("General");
-        save.Update(&inUse);
-        save.Update(&newGame);
-        save.Update(&name);
-        save.Update(&money);
-        save.Update(&rate);
-        save.EndSection();
-    }
-};
-
-// The writer's twin of General.
+// The writer's twin of SaveSample.
 SaveGameWriter WriterOf(bool inUse, bool newGame, const std::string& name, int money, float rate) {
     SaveGameWriter writer;
     writer.BeginSection("General").Bool(inUse ? 1 : 0).Bool(newGame ? 1 : 0).Text(name).Int(money).Float(rate);
     writer.EndSection();
     return writer;
-}
-
-Bytes Descrambled(Bytes bytes) {
-    SaveGame::Scramble(bytes.data(), static_cast<int>(bytes.size()), SaveGame::MAGIC_KEY);
-    return bytes;
 }
 
 std::string Hex(const unsigned char* bytes, int count) {
@@ -66,22 +44,16 @@ class SaveGameTest : public HostTest {
 protected:
     Bytes buffer = Bytes(SaveGame::BUFFER_LENGTH);
 
-    int Write(General& record) {
-        SaveGame save;
-        save.BeginWrite(buffer.data(), static_cast<int>(buffer.size()));
-        record.ProcessLoadSave(save);
-        const int written = save.EndWrite();
-        EXPECT_FALSE(save.WasError());
+    int Write(SaveSample& record) {
+        int written = 0;
+        buffer = WriteSave([&](SaveGame& save) { record.ProcessLoadSave(save); }, &written);
+        EXPECT_GE(written, 0);
         return written;
     }
 
     // Reads `file` into `record`; true when the read succeeded.
-    bool Read(Bytes file, General& record) {
-        SaveGame save;
-        save.BeginRead(file.data(), static_cast<int>(file.size()));
-        record.ProcessLoadSave(save);
-        save.EndRead();
-        return !save.WasError();
+    static bool Read(Bytes file, SaveSample& record) {
+        return ReadSave(std::move(file), [&](SaveGame& save) { record.ProcessLoadSave(save); });
     }
 };
 
@@ -172,9 +144,9 @@ TEST_F(SaveGameTest, AnEmptySectionIsTwelveBytesWithUntouchedPadding) {
 
 TEST_F(SaveGameTest, EveryKindOfValueRoundTrips) {
     Random::Seed(11);
-    General saved{true, false, String("Ocean Ward"), -123456, -0.15625f};
+    SaveSample saved{true, false, String("Ocean Ward"), -123456, -0.15625f};
     EXPECT_EQ(Write(saved), 8 + 8 + 1 + 1 + 11 + 4 + 4 + 4 + 4);
-    General loaded;
+    SaveSample loaded;
     ASSERT_TRUE(Read(buffer, loaded));
     EXPECT_TRUE(loaded.inUse);
     EXPECT_FALSE(loaded.newGame);
@@ -186,7 +158,7 @@ TEST_F(SaveGameTest, EveryKindOfValueRoundTrips) {
 TEST_F(SaveGameTest, TheGameWritesWhatTheWriterWrites) {
     // Two writers made apart agree on every byte but the fill.
     Random::Seed(12);
-    General saved{true, true, String("Kai"), 999999, 2.5f};
+    SaveSample saved{true, true, String("Kai"), 999999, 2.5f};
     const int written = Write(saved);
     const Bytes twin = WriterOf(true, true, "Kai", 999999, 2.5f).BuildPlain();
     const Bytes plain = Descrambled(buffer);
@@ -194,7 +166,7 @@ TEST_F(SaveGameTest, TheGameWritesWhatTheWriterWrites) {
 }
 
 TEST_F(SaveGameTest, AFileOfTheWriterReadsBack) {
-    General loaded;
+    SaveSample loaded;
     ASSERT_TRUE(Read(WriterOf(false, true, "Ren", 42, 0.75f).Build(), loaded));
     EXPECT_FALSE(loaded.inUse);
     EXPECT_TRUE(loaded.newGame);
@@ -207,7 +179,7 @@ TEST_F(SaveGameTest, OnlyAStoredOneReadsAsTrue) {
     for (uint8_t byte : {uint8_t{0}, uint8_t{1}, uint8_t{2}, uint8_t{255}}) {
         SaveGameWriter writer;
         writer.BeginSection("General").Bool(byte).Bool(1).Text("").Int(0).Float(0.0f).EndSection();
-        General loaded;
+        SaveSample loaded;
         loaded.inUse = byte != 1;
         ASSERT_TRUE(Read(writer.Build(), loaded)) << int{byte};
         EXPECT_EQ(loaded.inUse, byte == 1) << int{byte};
@@ -215,7 +187,7 @@ TEST_F(SaveGameTest, OnlyAStoredOneReadsAsTrue) {
 }
 
 TEST_F(SaveGameTest, TwoWritesOfOneContentDifferOnlyInTheFill) {
-    General saved{true, false, String("Same"), 7, 1.0f};
+    SaveSample saved{true, false, String("Same"), 7, 1.0f};
     Random::Seed(1);
     const int written = Write(saved);
     const Bytes first = Descrambled(buffer);
@@ -224,8 +196,8 @@ TEST_F(SaveGameTest, TwoWritesOfOneContentDifferOnlyInTheFill) {
     const Bytes second = Descrambled(buffer);
     EXPECT_EQ(Bytes(first.begin(), first.begin() + written), Bytes(second.begin(), second.begin() + written));
     EXPECT_NE(Bytes(first.begin() + written, first.end()), Bytes(second.begin() + written, second.end()));
-    General a;
-    General b;
+    SaveSample a;
+    SaveSample b;
     ASSERT_TRUE(Read(firstStored, a));
     ASSERT_TRUE(Read(buffer, b));
     EXPECT_STREQ(a.name, b.name);
@@ -238,14 +210,14 @@ TEST_F(SaveGameTest, AStringOf255BytesRoundTripsAndALongerOneIsRefused) {
     std::string longest(255, 'x');
     longest[0] = 'a';
     longest[254] = static_cast<char>(0xE9);  // text bytes above 127 are letters
-    General saved{true, true, String(longest.c_str()), 1, 1.0f};
+    SaveSample saved{true, true, String(longest.c_str()), 1, 1.0f};
     Write(saved);
-    General loaded;
+    SaveSample loaded;
     ASSERT_TRUE(Read(buffer, loaded));
     EXPECT_EQ(std::string(loaded.name.CStr()), longest);
 
     Reports();
-    General tooLong{true, true, String(std::string(256, 'y').c_str()), 5, 1.0f};
+    SaveSample tooLong{true, true, String(std::string(256, 'y').c_str()), 5, 1.0f};
     SaveGame save;
     save.BeginWrite(buffer.data(), static_cast<int>(buffer.size()));
     tooLong.ProcessLoadSave(save);
@@ -257,7 +229,7 @@ TEST_F(SaveGameTest, AStringOf255BytesRoundTripsAndALongerOneIsRefused) {
 }
 
 TEST_F(SaveGameTest, TheGoldenFilePinsEveryByte) {
-    General general{true, false, String("Mira"), 1234, 0.0f};
+    SaveSample sample{true, false, String("Mira"), 1234, 0.0f};
     GameTime clock(3, 30000.5f);
     AvatarData avatar;
     avatar.character = AVATAR_CHARACTER_MALE;
@@ -266,10 +238,10 @@ TEST_F(SaveGameTest, TheGoldenFilePinsEveryByte) {
     SaveGame save;
     save.BeginWrite(buffer.data(), static_cast<int>(buffer.size()));
     save.BeginSection("General");
-    save.Update(&general.inUse);
-    save.Update(&general.newGame);
-    save.Update(&general.name);
-    save.Update(&general.money);
+    save.Update(&sample.inUse);
+    save.Update(&sample.newGame);
+    save.Update(&sample.name);
+    save.Update(&sample.money);
     int minusFive = -5;
     save.Update(&minusFive);
     save.EndSection();
@@ -293,7 +265,7 @@ TEST_F(SaveGameTest, DamagedFilesFailAndKeepTheFieldsNotReached) {
     struct Case {
         const char* what;
         Bytes file;
-        // Fields General reaches before the damage shows.
+        // Fields SaveSample reaches before the damage shows.
         bool reachesName;
         const char* logged;
     };
@@ -315,7 +287,7 @@ TEST_F(SaveGameTest, DamagedFilesFailAndKeepTheFieldsNotReached) {
     };
     for (const Case& c : cases) {
         Reports();
-        General loaded{false, false, String("before"), -1, -1.0f};
+        SaveSample loaded{false, false, String("before"), -1, -1.0f};
         EXPECT_FALSE(Read(c.file, loaded)) << c.what;
         EXPECT_NE(Reports().find(c.logged), std::string::npos) << c.what;
         if (c.reachesName) {
@@ -334,7 +306,7 @@ TEST_F(SaveGameTest, AStringLengthPastTheEndIsRefusedBeforeAnythingIsRead) {
     SaveGameWriter writer;
     writer.BeginSection("General").Bool(1).Bool(0).Raw({200, 'a', 'b', 'c', 'd'});
     writer.EndSection();
-    General loaded{false, true, String("kept"), 3, 4.0f};
+    SaveSample loaded{false, true, String("kept"), 3, 4.0f};
     EXPECT_FALSE(Read(writer.SetLength(8 + 8 + 2 + 5).Build(), loaded));
     EXPECT_TRUE(loaded.inUse);
     EXPECT_FALSE(loaded.newGame);
@@ -347,7 +319,7 @@ TEST_F(SaveGameTest, AReaderRunningAnotherSequenceIsCaught) {
     // takes the end tag for data and stops at a check.
     SaveGameWriter writer;
     writer.BeginSection("General").Bool(1).Bool(1).Text("x").Int(5).EndSection();
-    General loaded;
+    SaveSample loaded;
     EXPECT_FALSE(Read(writer.Build(), loaded));
     // A file whose section has another name.
     SaveGameWriter renamed;
@@ -421,7 +393,7 @@ TEST_F(SaveGameTest, TheEndMarkerMustFitTooAndAFullBufferHasNoFill) {
 }
 
 TEST_F(SaveGameTest, ARecordCanFailARead) {
-    General loaded;
+    SaveSample loaded;
     SaveGame save;
     Bytes file = WriterOf(true, false, "ok", 1, 1.0f).Build();
     save.BeginRead(file.data(), static_cast<int>(file.size()));
@@ -441,9 +413,9 @@ TEST_F(SaveGameTest, ARecordCanFailARead) {
 }
 
 TEST_F(SaveGameTest, TheKeyIsNeverLogged) {
-    General loaded;
+    SaveSample loaded;
     Read(Bytes(SaveGame::BUFFER_LENGTH, 0), loaded);
-    General saved{true, true, String(std::string(300, 'k').c_str()), 1, 1.0f};
+    SaveSample saved{true, true, String(std::string(300, 'k').c_str()), 1, 1.0f};
     SaveGame save;
     save.BeginWrite(buffer.data(), static_cast<int>(buffer.size()));
     saved.ProcessLoadSave(save);
