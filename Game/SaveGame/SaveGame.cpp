@@ -13,6 +13,14 @@ namespace {
 constexpr uint32_t CHECKSUM_MODULO = 65521u;
 constexpr uint32_t CHECKSUM_START = 1u;
 
+uint64_t SumOf(const unsigned char* bytes, int count) {
+    uint64_t sum = 0;
+    for (int i = 0; i < count; ++i) {
+        sum += bytes[i];
+    }
+    return sum;
+}
+
 }  // namespace
 
 SaveGame::SaveGame()
@@ -45,16 +53,18 @@ uint16_t SaveGame::CalcTag(const char* name) {
 }
 
 uint32_t SaveGame::UpdateCheckSum(uint32_t sum, const unsigned char* bytes, int count) {
-    uint64_t s = (sum >> 16) % CHECKSUM_MODULO;
-    uint32_t t = (sum & 0xFFFFu) % CHECKSUM_MODULO;
-    // Summed first and reduced once: the same as reducing after every byte.
-    for (int i = 0; i < count; ++i) {
-        s += bytes[i];
-    }
-    s %= CHECKSUM_MODULO;
+    return AddByteSum(sum, SumOf(bytes, count));
+}
+
+uint32_t SaveGame::AddByteSum(uint32_t sum, uint64_t byteSum) {
+    // The byte sum reduced once is the same as S reduced after every byte;
+    // a sum below the modulo needs no division.
+    uint64_t s = (sum >> 16) + byteSum;
+    s = s < CHECKSUM_MODULO ? s : s % CHECKSUM_MODULO;
     // Once per run, not per byte: the checksum depends on how bytes are grouped into values.
-    t = static_cast<uint32_t>((t + s) % CHECKSUM_MODULO);
-    return static_cast<uint32_t>(s) << 16 | t;
+    uint64_t t = (sum & 0xFFFFu) + s;
+    t = t < CHECKSUM_MODULO ? t : t % CHECKSUM_MODULO;
+    return static_cast<uint32_t>(s << 16 | t);
 }
 
 void SaveGame::Scramble(unsigned char* data, int length, const char* key) {
@@ -120,9 +130,10 @@ unsigned char* SaveGame::Consume(int n) {
 }
 
 void SaveGame::AddToCheckSums(const unsigned char* bytes, int count) {
-    checkSum = UpdateCheckSum(checkSum, bytes, count);
+    const uint64_t byteSum = SumOf(bytes, count);
+    checkSum = AddByteSum(checkSum, byteSum);
     if (inSection) {
-        sectionCheckSum = UpdateCheckSum(sectionCheckSum, bytes, count);
+        sectionCheckSum = AddByteSum(sectionCheckSum, byteSum);
     }
 }
 
@@ -308,11 +319,7 @@ void SaveGame::Update(String* value) {
 }
 
 void SaveGame::FailRead(const char* what) {
-    if (state != STATE_READING) {
-        return;
+    if (state == STATE_READING) {
+        Fail(String::Create("%s out of range", what ? what : "a value"));
     }
-    if (!wasError) {
-        Warning("SaveGame: %s out of range (section \"%s\")", what ? what : "a value", sectionName ? sectionName : "");
-    }
-    wasError = true;
 }

@@ -107,6 +107,8 @@ private:
     bool HasRoom(int n) const { return n >= 0 && n <= bufferLength - bytesProcessed; }
     // A 4-byte value: stored from the word while writing, loaded into it while reading.
     void UpdateWord(uint32_t& word);
+    // A checksum after a run of bytes with this sum.
+    static uint32_t AddByteSum(uint32_t checkSum, uint64_t byteSum);
     // Adds a value's bytes to the file checksum and the open section's.
     void AddToCheckSums(const unsigned char* bytes, int count);
     // Sets the error; the first one is logged.

@@ -172,8 +172,8 @@ TEST_F(GameTimeTest, HugeOrNonFiniteTimesAreRefused) {
     EXPECT_EQ(t.GetRawTime(), static_cast<float>(seconds - std::floor(seconds / 86400.0) * 86400.0));
     GameTime back(0, 0.0f);
     back.SetRawTime(-1e12f);
-    EXPECT_STREQ(back.GetDayString(), String::Create("Day %d (-1)", static_cast<int>(GameTime::DAY_EXTENT +
-                                                                                       std::floor(-seconds / 86400.0))));
+    const int backDay = static_cast<int>(GameTime::DAY_EXTENT + std::floor(-seconds / 86400.0));
+    EXPECT_STREQ(back.GetDayString(), String::Create("Day %d (-1)", backDay));
 }
 
 TEST_F(GameTimeTest, BoundedDayCyclesThroughItsRange) {
@@ -305,7 +305,7 @@ TEST_F(GameTimeSaveTest, ValuesOutOfRangeFailTheReadAndLeaveTheClock) {
         Reports();
         EXPECT_FALSE(Read(Section(c.day, c.seconds, 0), clock)) << c.day << " " << c.seconds;
         EXPECT_EQ(Show(clock), Show(GameTime(7, 777.0f))) << c.day << " " << c.seconds;
-        EXPECT_NE(Reports().find("out of range (section \"Game Time\")"), std::string::npos);
+        EXPECT_NE(Reports().find("out of range (reading, section \"Game Time\""), std::string::npos);
     }
 }
 

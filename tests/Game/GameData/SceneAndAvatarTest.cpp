@@ -135,7 +135,7 @@ TEST_F(AvatarDataTest, ACharacterOutOfRangeFailsTheRead) {
         Reports();
         EXPECT_FALSE(Read(File(character), avatar)) << character;
         EXPECT_EQ(avatar.character, AVATAR_CHARACTER_MALE);
-        EXPECT_NE(Reports().find("avatar character out of range (section \"AvatarData\")"), std::string::npos);
+        EXPECT_NE(Reports().find("avatar character out of range (reading, section \"AvatarData\""), std::string::npos);
     }
 }
 

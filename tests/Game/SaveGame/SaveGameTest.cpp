@@ -404,7 +404,7 @@ TEST_F(SaveGameTest, ARecordCanFailARead) {
     save.EndSection();
     save.EndRead();
     EXPECT_TRUE(save.WasError());
-    EXPECT_NE(Reports().find("test value out of range (section \"General\")"), std::string::npos);
+    EXPECT_NE(Reports().find("test value out of range (reading, section \"General\""), std::string::npos);
     // While writing it changes nothing.
     SaveGame writer;
     writer.BeginWrite(buffer.data(), static_cast<int>(buffer.size()));
