@@ -2,6 +2,10 @@
 // The events of one sound group, in the order its sound list named them, with
 // a table from event name to event. The list is a member of its group's cast,
 // so the group's settings file tunes the events; it never creates one.
+//
+// The settings file holds a section for every event of the list, in name
+// order, as the list writes itself (an event left as it is has an empty
+// section): the settings reader loses its place after a missing section.
 
 #include "Library/Base/HashTable.h"
 #include "Library/Base/Object.h"

@@ -24,25 +24,29 @@ bool SoundListReader::ParseLine(const char* line, String& name) {
     return true;
 }
 
-bool SoundListReader::LastByteEndsLine() {
-    const unsigned int position = file->Tell();
-    unsigned char last = 0;
-    file->Seek(position - 1, 0);
-    const bool read = file->Read(&last, 1) == 1;
+bool SoundListReader::IsLineEndAt(unsigned int position) {
+    const unsigned int saved = file->Tell();
+    unsigned char byte = 0;
     file->Seek(position, 0);
-    return read && (last == '\r' || last == '\n');
+    const bool read = file->Read(&byte, 1) == 1;
+    file->Seek(saved, 0);
+    return read && (byte == '\r' || byte == '\n');
 }
 
 bool SoundListReader::ReadPiece(char* buffer, bool& ended) {
     const unsigned int start = file->Tell();
     File::GetString(file, buffer, LINE_BUFFER_SIZE);
-    const unsigned int consumed = file->Tell() - start;
+    const unsigned int end = file->Tell();
+    const unsigned int consumed = end - start;
     if (consumed == 0) {
         return false;
     }
-    // Fewer characters mean a line end or the end of the file was met; one
-    // more is the partner of a line end read past the piece.
-    ended = consumed != static_cast<unsigned int>(MAX_LINE_LENGTH) || file->Eof() || LastByteEndsLine();
+    // A full piece may still have ended its line: with a line end as its
+    // last character, or with one right after it (a line of exactly
+    // MAX_LINE_LENGTH characters). Fewer characters mean a line end or the
+    // end of the file was met; one more is the partner of a line end.
+    ended = consumed != static_cast<unsigned int>(MAX_LINE_LENGTH) || file->Eof() || IsLineEndAt(end - 1) ||
+            IsLineEndAt(end);
     return true;
 }
 

@@ -32,7 +32,8 @@ private:
     // One read of at most MAX_LINE_LENGTH characters; `ended` tells whether
     // the line ended with it. False when nothing more could be read.
     bool ReadPiece(char* buffer, bool& ended);
-    bool LastByteEndsLine();
+    // The byte at that position of the file is CR or LF.
+    bool IsLineEndAt(unsigned int position);
 
     File* file;
     String path;
