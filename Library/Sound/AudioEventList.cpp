@@ -16,7 +16,7 @@ AudioEventList::~AudioEventList() {
 
 AudioEvent* AudioEventList::AddAudioEvent(const char* name) {
     if (eventCount >= MAX_EVENTS) {
-        Warning("AudioEventList: more than %d events, %s is not added\n", MAX_EVENTS, name ? name : "");
+        Warning("AudioEventList: more than %d events, %s is not added", MAX_EVENTS, name ? name : "");
         return nullptr;
     }
     AudioEvent* event = &audioEventObjects[eventCount++];

@@ -58,7 +58,7 @@ bool SoundListReader::Next(String& name) {
             return false;
         }
         if (!ended) {
-            Warning("%s: a line longer than %d characters, the rest of it is skipped\n", path.CStr(), MAX_LINE_LENGTH);
+            Warning("%s: a line longer than %d characters, the rest of it is skipped", path.CStr(), MAX_LINE_LENGTH);
             char rest[LINE_BUFFER_SIZE];
             while (!ended && ReadPiece(rest, ended)) {
             }
