@@ -213,6 +213,24 @@ TEST_F(AudioRegistryTest, EveryCountedLineGetsAnEventAndASample) {
     EXPECT_EQ(Registry()->GetRegistryCount(), 0);
 }
 
+TEST_F(AudioRegistryTest, EachSampleIsRegisteredOnceTheNextLineIsAdded) {
+    StartSound();
+    // The events the newest list holds at each loading step.
+    class StepHooks : public SoundHooks {
+    public:
+        void AddLoadingProgress(int amount, bool) override {
+            if (amount > 0) {  // the disc's waits report none
+                counts.push_back(Newest() ? Newest()->GetCount() : -1);
+            }
+        }
+        std::vector<int> counts;
+    } hooks;
+    WriteList("Scene", Lines({"WSD_SCENE_WIND", "WSD_SCENE_GULL", "WSD_BUTTON_CLICK"}));
+    Registry()->Create("Scene", "<CP>/settings/SceneSfx.txt", Cast::GROUP_GAMESTATE);
+    // Three samples (the last after the end of the file), then the group.
+    EXPECT_EQ(hooks.counts, (std::vector<int>{2, 3, 3, 3}));
+}
+
 TEST_F(AudioRegistryTest, ALabelTheArchiveLacksLeavesAnEventWithoutSample) {
     StartSound();
     WriteList("Scene", Lines({"WSD_SCENE_GULL", "WSD_NOT_IN_ARCHIVE"}));
