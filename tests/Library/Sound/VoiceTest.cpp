@@ -42,46 +42,34 @@ protected:
 
 TEST_F(VoiceTest, BaseVolumeAndPitchStayInTheirRanges) {
     struct Case {
+        bool pitch;  // the pitch's draw, else the volume's
         float value;
         float variation;
         float low;   // smallest value drawn may not go below
         float high;  // largest value drawn may not pass
     };
-    const Case volumes[] = {{1.0f, 0.5f, 0.5f, 1.0f}, {0.2f, 0.5f, 0.0f, 0.7f}, {0.5f, 0.0f, 0.5f, 0.5f}};
-    const Case pitches[] = {{0.1f, 0.5f, 0.0f, 0.6f}, {1.0f, 0.25f, 0.75f, 1.25f}};
+    const Case cases[] = {
+        {false, 1.0f, 0.5f, 0.5f, 1.0f}, {false, 0.2f, 0.5f, 0.0f, 0.7f}, {false, 0.5f, 0.0f, 0.5f, 0.5f},
+        {true, 0.1f, 0.5f, 0.0f, 0.6f},  {true, 1.0f, 0.25f, 0.75f, 1.25f},
+    };
     Voice voice;
-    for (const Case& c : volumes) {
+    for (const Case& c : cases) {
         AudioEvent event;
-        event.volume = c.value;
-        event.volumeVariation = c.variation;
+        (c.pitch ? event.pitch : event.volume) = c.value;
+        (c.pitch ? event.pitchVariation : event.volumeVariation) = c.variation;
         float least = 2.0f;
         float most = -1.0f;
         for (int i = 0; i < 400; ++i) {
             voice.Create(&event);
-            least = std::min(least, voice.GetBaseVolume());
-            most = std::max(most, voice.GetBaseVolume());
+            const float drawn = c.pitch ? voice.GetBasePitch() : voice.GetBaseVolume();
+            least = std::min(least, drawn);
+            most = std::max(most, drawn);
         }
-        EXPECT_GE(least, c.low) << c.value;
-        EXPECT_LE(most, c.high) << c.value;
-        // The draws reach both ends of the range (the clamped end exactly).
-        EXPECT_LT(least, c.low + 0.02f) << c.value;
-        EXPECT_GT(most, c.high - 0.02f) << c.value;
-    }
-    for (const Case& c : pitches) {
-        AudioEvent event;
-        event.pitch = c.value;
-        event.pitchVariation = c.variation;
-        float least = 2.0f;
-        float most = -1.0f;
-        for (int i = 0; i < 400; ++i) {
-            voice.Create(&event);
-            least = std::min(least, voice.GetBasePitch());
-            most = std::max(most, voice.GetBasePitch());
-        }
-        EXPECT_GE(least, c.low) << c.value;
-        EXPECT_LE(most, c.high) << c.value;
-        EXPECT_LT(least, c.low + 0.02f) << c.value;
-        EXPECT_GT(most, c.high - 0.02f) << c.value;
+        EXPECT_GE(least, c.low) << c.pitch << " " << c.value;
+        EXPECT_LE(most, c.high) << c.pitch << " " << c.value;
+        // The draws reach both ends of the range (a clamped end exactly).
+        EXPECT_LT(least, c.low + 0.02f) << c.pitch << " " << c.value;
+        EXPECT_GT(most, c.high - 0.02f) << c.pitch << " " << c.value;
     }
     // The owner's volume and pitch start at 1.
     EXPECT_FLOAT_EQ(voice.GetVolume(), 1.0f);
