@@ -11,6 +11,7 @@
 // HOME UP DOWN LEFT RIGHT C Z.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -66,10 +67,14 @@ HostVector<ScriptEvent> events;
 size_t nextEvent = 0;
 OSTime scriptStart = 0;
 
+// Numbers are finite and at most this large, so that every one converts
+// safely into the stand-in's floats, integers and clock ticks.
+constexpr double MAX_NUMBER = 1e9;
+
 bool ParseNumber(const std::string& text, double& value) {
     char* end = nullptr;
     value = std::strtod(text.c_str(), &end);
-    return end && *end == '\0' && !text.empty();
+    return end && *end == '\0' && !text.empty() && std::isfinite(value) && std::fabs(value) <= MAX_NUMBER;
 }
 
 std::string Upper(std::string text) {

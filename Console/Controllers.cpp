@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -7,6 +8,13 @@
 #include "Console/OS.h"
 
 namespace {
+
+// The raw reading of an acceleration in g: hundredths of g, held to the
+// sensor's 16-bit range (a script or a test may ask for any acceleration).
+s16 RawAcceleration(f32 g) {
+    const f32 raw = std::isnan(g) ? 0.0f : std::clamp(g * 100.0f, -32768.0f, 32767.0f);
+    return static_cast<s16>(raw);
+}
 
 struct Channel {
     HostRemote remote;
@@ -188,9 +196,9 @@ s32 KPADRead(s32 channel, KPADStatus* samples, u32 length) {
         sample.dataFormat = WPAD_FMT_CORE_BTN_ACC_DPD;
     }
     state.lastRaw.buttons = static_cast<u16>(hold);
-    state.lastRaw.accX = static_cast<s16>(sample.acc.x * 100.0f);
-    state.lastRaw.accY = static_cast<s16>(sample.acc.y * 100.0f);
-    state.lastRaw.accZ = static_cast<s16>(sample.acc.z * 100.0f);
+    state.lastRaw.accX = RawAcceleration(sample.acc.x);
+    state.lastRaw.accY = RawAcceleration(sample.acc.y);
+    state.lastRaw.accZ = RawAcceleration(sample.acc.z);
     state.lastRaw.devType = sample.devType;
     state.lastRaw.fmt = sample.dataFormat;
     state.everRead = true;

@@ -50,6 +50,7 @@ u64 bytesTransferred = 0;
 int openFileCount = 0;
 int pollCount = 0;
 bool autoFatalMessaging = true;
+bool failNextClose = false;
 // The disc's file table: entry numbers handed out in order of first lookup,
 // and the path of each number (number n at index n - 1).
 HostMap<HostString, s32> entryNumbers;
@@ -313,7 +314,9 @@ BOOL DVDClose(DVDFileInfo* fileInfo) {
     fileInfo->host = nullptr;
     fileInfo->cb.state = DVD_STATE_END;
     --openFileCount;
-    return TRUE;
+    const bool failed = failNextClose;
+    failNextClose = false;
+    return failed ? FALSE : TRUE;
 }
 
 s32 DVDConvertPathToEntrynum(const char* path) {
@@ -340,8 +343,8 @@ BOOL DVDReadAsyncPrio(DVDFileInfo* fileInfo, void* address, s32 length, s32 offs
                  address, length, offset);
         return FALSE;
     }
-    const u64 readable = (static_cast<u64>(fileInfo->length) + 31u) & ~static_cast<u64>(31u);
-    if (static_cast<u64>(offset) + static_cast<u64>(length) > readable) {
+    if (static_cast<u64>(offset) >= fileInfo->length ||
+        static_cast<u64>(offset) + static_cast<u64>(length) >= static_cast<u64>(fileInfo->length) + DVD_LENGTH_ALIGNMENT) {
         OSReport("[dvd] DVDReadAsyncPrio: %d bytes at %d lie past the end of a %u-byte file\n", length, offset,
                  fileInfo->length);
         return FALSE;
@@ -402,6 +405,11 @@ void HostDVDSetReadLatency(int polls) {
     readLatency = polls > 0 ? polls : 0;
 }
 
+void HostDVDFailNextClose() {
+    std::lock_guard<std::recursive_mutex> lock(driveMutex);
+    failNextClose = true;
+}
+
 int HostDVDGetTransferCount() {
     std::lock_guard<std::recursive_mutex> lock(driveMutex);
     return transferCount;
@@ -439,6 +447,7 @@ void HostResetDVD() {
     bytesTransferred = 0;
     pollCount = 0;
     autoFatalMessaging = true;
+    failNextClose = false;
     entryNumbers.clear();
     entryPaths.clear();
 }

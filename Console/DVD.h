@@ -21,8 +21,9 @@ constexpr s32 DVD_STATE_WRONG_DISK = 6;
 constexpr s32 DVD_STATE_RETRY = 11;
 
 // Transfer rules of the drive: buffer address and length multiples of 32, file
-// offset a multiple of 4. Bytes past the end of a file up to the next multiple
-// of 32 read as zero; a transfer beyond that is refused.
+// offset a multiple of 4. A transfer starts inside the file and may run less
+// than 32 bytes past its end (a read of the file's last bytes rounded up to
+// 32); those bytes read as zero. A transfer beyond that is refused.
 constexpr u32 DVD_BUFFER_ALIGNMENT = 32;
 constexpr u32 DVD_LENGTH_ALIGNMENT = 32;
 constexpr u32 DVD_OFFSET_ALIGNMENT = 4;

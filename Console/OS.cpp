@@ -26,10 +26,24 @@ std::chrono::steady_clock::time_point realStart = std::chrono::steady_clock::now
 std::mutex reportMutex;
 bool reportCapturing = false;
 bool reportEcho = true;
-// A fixed buffer: capturing must not allocate either. Text past its end is dropped.
+// A fixed buffer: capturing must not allocate either. Text past its end is
+// dropped. Mapped when capturing first starts.
 constexpr size_t CAPTURE_SIZE = 8u * 1024u * 1024u;
-char captureBuffer[CAPTURE_SIZE];
+char* captureBuffer = nullptr;
 size_t captureLength = 0;
+
+// Mapped rather than a static array, as the arenas are: the leak checker
+// scans every static block of a process at its exit. Pages are only backed
+// once written.
+char* MapCaptureBuffer() {
+    void* block = mmap(nullptr, CAPTURE_SIZE, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                       -1, 0);
+    if (block == MAP_FAILED) {
+        std::fprintf(stderr, "OS: cannot map the report capture buffer (%zu bytes)\n", CAPTURE_SIZE);
+        return nullptr;
+    }
+    return static_cast<char*>(block);
+}
 
 void AppendCapture(const char* text, size_t length) {
     if (!reportCapturing) {
@@ -202,13 +216,16 @@ void OSReport(const char* format, ...) {
 
 void HostBeginReportCapture() {
     std::lock_guard<std::mutex> lock(reportMutex);
-    reportCapturing = true;
+    if (!captureBuffer) {
+        captureBuffer = MapCaptureBuffer();
+    }
+    reportCapturing = captureBuffer != nullptr;
     captureLength = 0;
 }
 
 std::string HostTakeReports() {
     std::lock_guard<std::mutex> lock(reportMutex);
-    std::string taken(captureBuffer, captureLength);
+    std::string taken(captureBuffer ? captureBuffer : "", captureLength);
     captureLength = 0;
     return taken;
 }

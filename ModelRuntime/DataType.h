@@ -88,6 +88,9 @@ extern const member_type_info MemberTypeInfo[OnePastLastMemberType];
 // Inline members nest at most this deep; sizing, marshalling, emptying and
 // byte-swapping log a DataType error and stop beyond it.
 constexpr int32_t MAX_INLINE_DEPTH = 32;
+// References are followed at most this deep by the tree conversions, which
+// walk a tree recursively; a deeper file fails to convert with an error.
+constexpr int32_t MAX_TREE_DEPTH = 1024;
 
 bool IsValidMemberType(int32_t type);
 // This host's unit size (the 64-bit column); 0 for a type out of range.

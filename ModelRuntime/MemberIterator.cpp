@@ -4,17 +4,11 @@
 
 #include "ModelRuntime/Log.h"
 #include "ModelRuntime/Strings.h"
+#include "ModelRuntime/Unaligned.h"
 
 namespace rig {
 
 namespace {
-
-template <typename T>
-T Load(const unsigned char* slot) {
-    T value;
-    std::memcpy(&value, slot, sizeof(value));
-    return value;
-}
 
 void Empty(member_iterator& it) { it = member_iterator{}; }
 
@@ -63,10 +57,10 @@ void Prepare(member_iterator& it) {
         default: break;
     }
     if (it.TypeSlot) {
-        it.ElementType = Load<const data_type_definition*>(it.TypeSlot);
+        it.ElementType = LoadUnaligned<const data_type_definition*>(it.TypeSlot);
     }
     if (it.CountSlot) {
-        it.ElementCount = Load<int32_t>(it.CountSlot);
+        it.ElementCount = LoadUnaligned<int32_t>(it.CountSlot);
     }
     it.ElementCount *= GetMemberArrayWidth(member);
 }
@@ -149,19 +143,19 @@ void IterateOverElement(const member_iterator& it, member_iterator& sub) {
     }
 }
 
-void* GetIteratorObject(const member_iterator& it) { return it.ObjectSlot ? Load<void*>(it.ObjectSlot) : nullptr; }
+void* GetIteratorObject(const member_iterator& it) { return it.ObjectSlot ? LoadUnaligned<void*>(it.ObjectSlot) : nullptr; }
 
-void* GetIteratorArray(const member_iterator& it) { return it.ArraySlot ? Load<void*>(it.ArraySlot) : nullptr; }
+void* GetIteratorArray(const member_iterator& it) { return it.ArraySlot ? LoadUnaligned<void*>(it.ArraySlot) : nullptr; }
 
 void SetIteratorObject(const member_iterator& it, void* object) {
     if (it.ObjectSlot) {
-        std::memcpy(it.ObjectSlot, &object, sizeof(object));
+        StoreUnaligned(it.ObjectSlot, object);
     }
 }
 
 void SetIteratorArray(const member_iterator& it, void* array) {
     if (it.ArraySlot) {
-        std::memcpy(it.ArraySlot, &array, sizeof(array));
+        StoreUnaligned(it.ArraySlot, array);
     }
 }
 

@@ -17,8 +17,8 @@
 #include "Library/File/File.h"
 #include "Library/File/FileSystem.h"
 #include "Library/File/MemFile.h"
-#include "tests/support/PackageWriter.h"
 #include "tests/support/TempDisc.h"
+#include "tools/writers/PackageWriter.h"
 
 namespace {
 

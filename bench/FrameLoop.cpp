@@ -54,14 +54,10 @@ public:
 
 FactoryRegister<GameState, EmptyState> registerEmptyState("StrapReminderState");
 
-std::string SampleDisc() {
-    return (std::filesystem::path(__FILE__).parent_path().parent_path() / "data" / "sample-disc").string();
-}
-
 void StartHost() {
     HostReset();
     HostSetReportEcho(false);
-    HostGetConfig().discRoot = SampleDisc();
+    HostGetConfig().discRoot = ZORVELLO_SAMPLE_DISC;
     HostGetConfig().nandRoot = (std::filesystem::temp_directory_path() / "zorvello-bench-nand").string();
     ResetMainRequests();
 }

@@ -15,11 +15,11 @@
 #include "Library/Base/Singleton.h"
 #include "Library/Graphics/GraphicsManager.h"
 #include "Library/Graphics/Image.h"
+#include "Library/Graphics/TGALoader.h"
 #include "Library/Graphics/Techniques.h"
 #include "Library/Graphics/TextureUtil.h"
-#include "Library/Graphics/TGALoader.h"
-#include "tests/support/ImageWriters.h"
 #include "tests/support/TempDisc.h"
+#include "tools/writers/TgaFile.h"
 
 namespace {
 

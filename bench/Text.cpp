@@ -15,8 +15,8 @@
 #include "Library/Text/Font.h"
 #include "Library/Text/TextManager.h"
 #include "Library/Util/ByteOrder.h"
-#include "tests/support/GlyphSheet.h"
 #include "tests/support/TempDisc.h"
+#include "tools/writers/GlyphSheet.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-# Shared by test.sh and run.sh: installs the Debian packages the build needs
-# when any of them is missing.
+# Shared by the scripts: installs the Debian packages the build needs (and any
+# named as arguments) when any of them is missing.
 
-ZORVELLO_PACKAGES="cmake ninja-build g++ zlib1g-dev libgtest-dev libbenchmark-dev liblzma-dev ccache"
+ZORVELLO_PACKAGES="cmake ninja-build g++ zlib1g-dev libgtest-dev libbenchmark-dev liblzma-dev ccache python3"
 
 zorvello_install_packages() {
     local missing=""
-    for package in $ZORVELLO_PACKAGES; do
+    for package in $ZORVELLO_PACKAGES "$@"; do
         if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
             missing="$missing $package"
         fi

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the program (release preset) and runs it headless on the sample disc
-# with a fresh internal memory under build/. Arguments go to the program:
+# assembled in build/release/sample-disc, with a fresh internal memory under
+# build/. Arguments go to the program:
 #   --disc DIR  --nand DIR  --frames N  --input FILE  --language NAME
 #   --aspect 4:3|16:9  --pal  --help
 set -euo pipefail
@@ -23,4 +24,4 @@ if [ "$nand" = "build/nand" ]; then
     mkdir -p build/nand
 fi
 
-exec build/release/zorvello --disc data/sample-disc --nand build/nand "$@"
+exec build/release/zorvello --disc build/release/sample-disc --nand build/nand "$@"

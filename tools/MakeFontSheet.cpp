@@ -6,13 +6,12 @@
 // columns apart, so the font loader's scan finds each glyph whole.
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "Console/FontArt.h"
-#include "ImageWriters.h"
+#include "tools/writers/SaveFile.h"
+#include "tools/writers/TgaFile.h"
 
 namespace {
 
@@ -66,12 +65,7 @@ int main(int argc, char** argv) {
         x += static_cast<int>(grid.front().size()) + GLYPH_GAP;
     }
     const std::vector<uint8_t> bytes = TgaFile::TrueColor(width, height, argb, 32, true, false).Build();
-    const std::filesystem::path output(argv[1]);
-    std::error_code error;
-    std::filesystem::create_directories(output.parent_path(), error);
-    std::ofstream out(output, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
+    if (!SaveFile(argv[1], bytes)) {
         std::fprintf(stderr, "make_font_sheet: could not write %s\n", argv[1]);
         return 1;
     }

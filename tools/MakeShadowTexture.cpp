@@ -8,11 +8,10 @@
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <vector>
 
-#include "ImageWriters.h"
+#include "tools/writers/SaveFile.h"
+#include "tools/writers/TgaFile.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -32,12 +31,7 @@ int main(int argc, char** argv) {
         }
     }
     const std::vector<uint8_t> file = TgaFile::TrueColor(SIDE, SIDE, pixels, 24, true, false, 0).Build();
-    const std::filesystem::path path(argv[1]);
-    std::error_code error;
-    std::filesystem::create_directories(path.parent_path(), error);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-    if (!out) {
+    if (!SaveFile(argv[1], file)) {
         std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[1]);
         return 1;
     }

@@ -11,19 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/writers/SaveFile.h"
 #include "tools/writers/SoundArchiveWriter.h"
-
-namespace {
-
-bool Save(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
-    std::error_code error;
-    std::filesystem::create_directories(path.parent_path(), error);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -44,12 +33,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::filesystem::path archive(argv[1]);
-    if (!Save(archive, writer.Write())) {
+    if (!SaveFile(archive.string(), writer.Write())) {
         std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[1]);
         return 1;
     }
     for (const auto& [name, bytes] : writer.ExternalFiles()) {
-        if (!Save(archive.parent_path() / name, bytes)) {
+        if (!SaveFile((archive.parent_path() / name).string(), bytes)) {
             std::fprintf(stderr, "%s: cannot write %s\n", argv[0], name.c_str());
             return 1;
         }

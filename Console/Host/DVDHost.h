@@ -15,11 +15,15 @@ void HostDVDClearDriveState();
 // Polls that report a read as busy before it completes (1 by default).
 void HostDVDSetReadLatency(int polls);
 
+// The next DVDClose closes the file but reports failure.
+void HostDVDFailNextClose();
+
 int HostDVDGetTransferCount();
 u64 HostDVDGetBytesTransferred();
 int HostDVDGetOpenFileCount();
 int HostDVDGetPollCount();
 bool HostDVDIsAutoFatalMessaging();
 
-// Drops the script, the counters and the file table (open files stay open).
+// Drops the script, the counters, a pending close failure and the file table
+// (open files stay open).
 void HostResetDVD();

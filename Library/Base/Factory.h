@@ -4,7 +4,9 @@
 
 #include "Library/Base/HashTable.h"
 #include "Library/Base/String.h"
-#include "Library/Debug/Debug.h"
+
+// Logs a name that no class was registered under.
+void ReportUnknownClass(const char* name);
 
 template <class Base, class Key = String>
 class GenericFactory {
@@ -25,7 +27,7 @@ public:
             return (*creator)();
         }
         if (report) {
-            Message("Factory: could not create: [%s]", static_cast<const char*>(name));
+            ReportUnknownClass(static_cast<const char*>(name));
         }
         return nullptr;
     }

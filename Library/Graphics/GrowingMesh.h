@@ -49,5 +49,5 @@ private:
     int maxIndexCount = 0;
     VertexDescriptor vertexFormat;
     AttributeType indexFormat;
-    PrimitiveType primitiveType = PRIMITIVETYPE_TRIANGLELIST;  // not used
+    [[maybe_unused]] PrimitiveType primitiveType = PRIMITIVETYPE_TRIANGLELIST;  // not used
 };

@@ -111,6 +111,10 @@ Image* TGALoader::Decode(const char* path, const TGAHeader& header, File* file) 
     const int height = header.imageHeight;
     const size_t pixelBytes = header.pixelDepth / 8u;
     const size_t pixelCount = static_cast<size_t>(width) * static_cast<size_t>(height);
+    if (pixelCount == 0) {
+        Error("TGALoader: '%s' has no pixels (%d x %d)", path, width, height);
+        return nullptr;
+    }
 
     // Everything after the header, checked against what the header claims
     // before any image buffer is made.

@@ -39,7 +39,7 @@ private:
     static void* threadFunction(void* thread);
 
     Work* delegate;
-    Priority priority;
+    [[maybe_unused]] Priority priority;  // kept as given: the console thread runs at OS_PRIORITY
     OSThread hThread;
     unsigned char* stack;
 };

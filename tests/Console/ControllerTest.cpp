@@ -85,7 +85,10 @@ TEST_F(ControllerTest, ScriptDrivesTheRemotesOnTheClock) {
 
 TEST_F(ControllerTest, BadScriptsAreRefusedWithTheLine) {
     const char* bad[] = {"press A",          "1 press",      "1 press Q",         "x press A",
-                         "1 remote 7 press A", "1 pointer 3", "1 extension wheel", "1 fly"};
+                         "1 remote 7 press A", "1 pointer 3", "1 extension wheel", "1 fly",
+                         // Numbers that fit no float, integer or clock tick (the probe found by fuzzing).
+                         "inf press A", "nan press A", "1e300 press A", "1 stick nan 0", "1 accel 1e10 0 0",
+                         "1 probe 222222222222222222222222222222222222222222222222222222222222222222222"};
     for (const char* text : bad) {
         std::string error;
         EXPECT_FALSE(HostLoadControllerScriptText(text, error)) << text;
@@ -94,6 +97,19 @@ TEST_F(ControllerTest, BadScriptsAreRefusedWithTheLine) {
     std::string error;
     EXPECT_FALSE(HostLoadControllerScript("/nonexistent/script.txt", error));
     EXPECT_NE(error.find("cannot open"), std::string::npos);
+}
+
+TEST_F(ControllerTest, RawAccelerationsAreHeldToTheSensorsRange) {
+    // Found by fuzzing: a scripted acceleration of millions of g overflowed the raw reading.
+    std::string error;
+    ASSERT_TRUE(HostLoadControllerScriptText("0 accel 555555555 -1e9 0.5", error)) << error;
+    HostRunControllerScript();
+    EXPECT_FLOAT_EQ(Read().acc.x, 555555555.0f);
+    WPADUnifiedStatus raw = {};
+    KPADGetUnifiedWpadStatus(0, &raw, 1);
+    EXPECT_EQ(raw.accX, 32767);
+    EXPECT_EQ(raw.accY, -32768);
+    EXPECT_EQ(raw.accZ, 50);
 }
 
 TEST_F(ControllerTest, ShakeIsOneSpike) {

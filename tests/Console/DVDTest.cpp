@@ -94,6 +94,29 @@ TEST_F(DVDTest, ReadsArriveOnALaterPollAndPadWithZeros) {
     EXPECT_TRUE(DVDClose(&info));
 }
 
+TEST_F(DVDTest, ATransferMayRunLessThan32BytesPastTheEnd) {
+    DVDFileInfo info;
+    ASSERT_TRUE(DVDOpen("ten.bin", &info));
+    AlignedBlock block;
+    std::memset(block.bytes, 0xEE, sizeof(block.bytes));
+    ASSERT_TRUE(DVDReadAsyncPrio(&info, block.bytes, 32, 8, nullptr, 2));  // bytes 8-9, then 30 of zeros
+    WaitFor(info);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(block.bytes), 2), "89");
+    EXPECT_EQ(block.bytes[2], 0);
+    EXPECT_FALSE(DVDReadAsyncPrio(&info, block.bytes, 32, 12, nullptr, 2));  // starts past the end
+    EXPECT_TRUE(DVDClose(&info));
+}
+
+TEST_F(DVDTest, ACloseCanBeMadeToFail) {
+    DVDFileInfo info;
+    ASSERT_TRUE(DVDOpen("ten.bin", &info));
+    HostDVDFailNextClose();
+    EXPECT_FALSE(DVDClose(&info));
+    EXPECT_EQ(HostDVDGetOpenFileCount(), 0) << "the file is closed all the same";
+    ASSERT_TRUE(DVDOpen("ten.bin", &info));
+    EXPECT_TRUE(DVDClose(&info)) << "only the next close";
+}
+
 TEST_F(DVDTest, ReadLatencyIsScripted) {
     disc.Write("forty.bin", "0123456789012345678901234567890123456789");
     DVDFileInfo info;
@@ -120,7 +143,7 @@ TEST_F(DVDTest, TransfersBreakingTheDriveRulesAreRefused) {
         {block.bytes, 16, 0},      // length not a multiple of 32
         {block.bytes, 0, 0},       // nothing to read
         {block.bytes, 32, 2},      // offset not a multiple of 4
-        {block.bytes, 64, 0},      // past the 32-byte rounding of the file
+        {block.bytes, 64, 0},      // 32 bytes or more past the end of the file
         {block.bytes, 32, 32},     // starts past it
         {block.bytes, 32, -4},
         {nullptr, 32, 0},

@@ -1,8 +1,8 @@
 #pragma once
 // Base fixture of the model runtime's tests: every case starts with a log
 // callback that keeps the messages, the default allocation hooks, no host
-// string comparison and a fresh OS heap, and must free every block it took
-// from the tracked allocator.
+// string comparison, the disc as the default file reader and a fresh OS heap,
+// and must free every block it took from the tracked allocator.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Console/Host/OSHost.h"
+#include "ModelRuntime/FileReader.h"
 #include "ModelRuntime/Log.h"
 #include "ModelRuntime/Memory.h"
 #include "ModelRuntime/Strings.h"
@@ -59,6 +60,7 @@ private:
         rig::ResetLog();
         rig::ResetAllocator();
         rig::ResetStrings();
+        rig::ResetFileReaders();
         HostResetOSHeap();
     }
 

@@ -4,7 +4,8 @@
 
 #include "Console/OS.h"
 
-enum ExitCode {
+// A fixed underlying type, so that headers can name the type without this one.
+enum ExitCode : int {
     EXIT_NONE = 0,
     EXIT_MENU = 1,
     EXIT_RESET = 2,

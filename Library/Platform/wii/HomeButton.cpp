@@ -14,6 +14,7 @@
 #include "Library/Input/wii/WiiInput.h"
 #include "Library/Main/CommonSettings.h"
 #include "Library/Main/MainCallbacks.h"
+#include "Library/Main/wii/WiiMain.h"
 #include "Library/Math/Matrix4.h"
 #include "Library/Sound/wii/WiiSound.h"
 
@@ -42,7 +43,7 @@ unsigned int RoundUp32(unsigned int value) { return (value + 31u) & ~31u; }
 
 }  // namespace
 
-HomeButton::HomeButton() {
+HomeButton::HomeButton() : exitCode(EXIT_NONE) {
     std::memset(&hbmInfo, 0, sizeof(hbmInfo));
     std::memset(&conData, 0, sizeof(conData));
     std::memset(sKpads, 0, sizeof(sKpads));

@@ -11,8 +11,9 @@
 #include "Console/HBM.h"
 #include "Console/KPAD.h"
 #include "Library/Base/Singleton.h"
-#include "Library/Main/wii/WiiMain.h"
 #include "Library/Platform/Platform.h"
+
+enum ExitCode : int;
 
 class HomeButton : public Singleton<HomeButton> {
 public:
@@ -68,7 +69,7 @@ private:
     void FreeBuffers();
 
     bool isShown = false;
-    ExitCode exitCode = EXIT_NONE;
+    ExitCode exitCode;
     int controllerCount = 4;
     bool iEnable = false;
     unsigned char* sound_buf = nullptr;

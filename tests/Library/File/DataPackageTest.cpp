@@ -8,7 +8,7 @@
 #include "DiscTest.h"
 #include "Library/File/MemFile.h"
 #include "Library/Platform/wii/ErrorScreen.h"
-#include "PackageWriter.h"
+#include "tools/writers/PackageWriter.h"
 
 namespace {
 
@@ -101,6 +101,28 @@ TEST_F(DataPackageTest, AnEmptyPackageMounts) {
     EXPECT_TRUE(Files()->GetDataFileInfo(0)->directoryEntries.empty());
     EXPECT_TRUE(Contains(mountLog, "Header: 0 1\n"));
     EXPECT_EQ(OpenAndRead("x.txt"), "<null>");
+}
+
+TEST_F(DataPackageTest, EmptyMembersOpenAsEmptyFilesFromTheDiscAndFromMemory) {
+    // The last member is empty too, so its data starts at the file's very end.
+    disc.Write("empty.dat", PackageWriter()
+                                .Add("plain.txt", "")
+                                .Add("after.txt", "after")
+                                .Add("packed.txt", "", true)
+                                .Add("last.txt", "")
+                                .Build());
+    for (FileSystem::DataFileLoadMode mode : {FileSystem::LOAD_DATAFILE_NORMAL, FileSystem::LOAD_DATAFILE_MEM2}) {
+        Mount("empty.dat", mode);
+        for (const char* path : {"plain.txt", "packed.txt", "last.txt"}) {
+            File* file = Files()->Open(path, "rb", FileSystem::OPEN_STANDARD);
+            ASSERT_NE(file, nullptr) << path << " mode " << mode;
+            EXPECT_EQ(file->Length(), 0u) << path;
+            EXPECT_EQ(ReadAll(file), "") << path;
+            FileSystem::Close(file);
+        }
+        EXPECT_EQ(OpenAndRead("after.txt"), "after");
+        Files()->RemoveDataFile("empty.dat");
+    }
 }
 
 TEST_F(DataPackageTest, TheCopyNearestThePackageReadLastWins) {

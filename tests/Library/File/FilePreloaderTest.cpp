@@ -9,7 +9,7 @@
 #include "Library/File/FilePreloader.h"
 #include "Library/File/MemFile.h"
 #include "Library/Platform/wii/ErrorScreen.h"
-#include "PackageWriter.h"
+#include "tools/writers/PackageWriter.h"
 
 namespace {
 

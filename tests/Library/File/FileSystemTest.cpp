@@ -14,7 +14,7 @@
 #include "Library/File/MemFile.h"
 #include "Library/File/wii/StdFile.h"
 #include "Library/Platform/wii/ErrorScreen.h"
-#include "PackageWriter.h"
+#include "tools/writers/PackageWriter.h"
 
 namespace {
 

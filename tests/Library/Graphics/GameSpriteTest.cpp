@@ -11,7 +11,6 @@
 #include "Console/Host/GXHost.h"
 #include "Console/Host/Host.h"
 #include "DiscTest.h"
-#include "ImageWriters.h"
 #include "Library/Base/AsciiSerializer.h"
 #include "Library/File/MemFile.h"
 #include "Library/Graphics/GameSprite.h"
@@ -22,6 +21,7 @@
 #include "Library/Graphics/TextureManager.h"
 #include "Library/Math/MathUtil.h"
 #include "Library/Util/Rect.h"
+#include "tools/writers/TgaFile.h"
 
 namespace {
 

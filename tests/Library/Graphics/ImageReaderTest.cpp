@@ -5,11 +5,12 @@
 #include <vector>
 
 #include "DiscTest.h"
-#include "ImageWriters.h"
 #include "Library/Graphics/Image.h"
 #include "Library/Graphics/ImageReader.h"
 #include "Library/Graphics/MaskImage.h"
 #include "Library/Platform/Platform.h"
+#include "tools/writers/TgaFile.h"
+#include "tools/writers/WiiFile.h"
 
 namespace {
 

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "DiscTest.h"
-#include "ImageWriters.h"
 #include "Library/Graphics/GraphicsManager.h"
 #include "Library/Graphics/Light.h"
 #include "Library/Graphics/Mesh.h"
@@ -15,6 +14,7 @@
 #include "Library/Math/MathUtil.h"
 #include "MathExpect.h"
 #include "TestMeshes.h"
+#include "tools/writers/TgaFile.h"
 
 namespace {
 

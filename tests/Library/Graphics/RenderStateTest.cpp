@@ -162,7 +162,21 @@ TEST_F(RenderStateTest, MaterialsHoldTheirTexturesAndBindThem) {
         EXPECT_NE(material, other);
         other.SetRenderStates(states);
         EXPECT_EQ(material, other);
-        EXPECT_EQ(material, material);
+        // Each of the three parts decides: a texture, a state and the tidy-up states.
+        Material otherTexture;
+        otherTexture.AddTexture(first);
+        otherTexture.AddTexture(nullptr);
+        otherTexture.SetRenderStates(states);
+        EXPECT_NE(material, otherTexture);
+        Material otherState;
+        otherState.AddTexture(second);
+        otherState.AddTexture(nullptr);
+        RenderStates moreStates = states;
+        moreStates.Set(RS::FOG, 1, -1);
+        otherState.SetRenderStates(moreStates);
+        EXPECT_NE(material, otherState);
+        other.GetTidyUp().Set(RS::ALPHA_BLENDING, 0, -1);
+        EXPECT_NE(material, other);
     }
     EXPECT_EQ(second->GetReferenceCount(), 1);
     first->Release();

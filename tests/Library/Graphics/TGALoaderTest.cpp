@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "DiscTest.h"
-#include "ImageWriters.h"
-#include "Library/Graphics/Image.h"
 #include "Library/File/MemFile.h"
+#include "Library/Graphics/Image.h"
 #include "Library/Graphics/TGALoader.h"
+#include "tools/writers/TgaFile.h"
 
 namespace {
 
@@ -185,6 +185,17 @@ TEST_F(TGALoaderTest, DamagedFilesAreRefusedWithAnError) {
               }),
          "ends inside its colour map"},
         {"id longer than the file", with(good, [](TgaFile& f) { f.idLength = 255; }), "ends before its 3 x 2"},
+        {"no columns", with(good, [](TgaFile& f) { f.width = 0; }), "has no pixels (0 x 2)"},
+        {"no rows", with(goodRle, [](TgaFile& f) { f.height = 0; }), "has no pixels (3 x 0)"},
+        // Found by fuzzing: no packets to decode left nothing to copy the rows from.
+        {"run-length colour-mapped without columns",
+         with(goodMap,
+              [](TgaFile& f) {
+                  f.imageType = 9;
+                  f.width = 0;
+                  f.height = 130;
+              }),
+         "has no pixels (0 x 130)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -10,7 +10,6 @@
 #include "Console/Host/Host.h"
 #include "DiscTest.h"
 #include "HostTest.h"
-#include "ImageWriters.h"
 #include "Library/File/FilePreloader.h"
 #include "Library/Graphics/GraphicsManager.h"
 #include "Library/Graphics/Image.h"
@@ -20,6 +19,8 @@
 #include "Library/Graphics/wii/RenderDevice.h"
 #include "Library/Graphics/wii/TextureHandle.h"
 #include "Library/Main/MainCallbacks.h"
+#include "tools/writers/TgaFile.h"
+#include "tools/writers/WiiFile.h"
 
 namespace {
 

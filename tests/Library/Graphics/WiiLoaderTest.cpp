@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "DiscTest.h"
-#include "ImageWriters.h"
 #include "Library/Graphics/Image.h"
 #include "Library/Graphics/WiiLoader.h"
+#include "tools/writers/WiiFile.h"
 
 namespace {
 

@@ -316,7 +316,7 @@ TEST_F(AdvancedPlaneTest, TopDownProjectionIsTheTraceAtAHeight) {
 }
 
 TEST_F(AdvancedPlaneTest, CornersOfTheIdentityFrustumAreTheUnitCube) {
-    const AdvancedFrustum frustum(Frustum(Matrix4::IDENTITY));
+    const AdvancedFrustum frustum{Frustum(Matrix4::IDENTITY)};
     Vector3 c[8];
     frustum.CalcCorners(c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]);
     const Vector3 expected[8] = {{-1, 1, -1}, {1, 1, -1}, {1, -1, -1}, {-1, -1, -1},

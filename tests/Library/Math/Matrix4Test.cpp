@@ -64,17 +64,13 @@ TEST_F(Matrix4Test, PointsAreRowVectorsWithTheTranslationLast) {
 }
 
 TEST_F(Matrix4Test, ProductIsThePlainProduct) {
+    // Worked out by hand: row i of a product is row i of the left factor
+    // times the right factor, and the order matters.
     const Matrix4 b(2, 0, 1, 0, 0, 1, 0, 3, 1, 1, 0, 0, 0, 0, 2, 1);
-    const Matrix4 product = COUNTING * b;
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) {
-            float expected = 0;
-            for (int k = 0; k < 4; ++k) {
-                expected += COUNTING.entry[4 * r + k] * b.entry[4 * k + c];
-            }
-            EXPECT_EQ(product.entry[4 * r + c], expected) << r << "," << c;
-        }
-    }
+    EXPECT_TRUE(SameBits(COUNTING * b, Matrix4(5, 5, 9, 10, 17, 13, 21, 26, 29, 21, 33, 42, 41, 29, 45, 58)));
+    EXPECT_TRUE(SameBits(b * COUNTING, Matrix4(11, 14, 17, 20, 44, 48, 52, 56, 6, 8, 10, 12, 31, 34, 37, 40)));
+    EXPECT_TRUE(SameBits(Matrix4::IDENTITY * COUNTING, COUNTING));
+    EXPECT_TRUE(SameBits(COUNTING * Matrix4::IDENTITY, COUNTING));
 }
 
 TEST_F(Matrix4Test, ComparisonAssignmentAndIdentity) {

@@ -21,6 +21,7 @@
 #include "Library/Input/wii/WiiInput.h"
 #include "Library/Main/CommonSettings.h"
 #include "Library/Main/MainCallbacks.h"
+#include "Library/Main/wii/WiiMain.h"
 #include "Library/Platform/Heap.h"
 #include "Library/Platform/Platform.h"
 #include "Library/Platform/wii/HomeButton.h"

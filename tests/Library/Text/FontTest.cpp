@@ -9,14 +9,15 @@
 
 #include "Console/Host/Host.h"
 #include "DiscTest.h"
-#include "GlyphSheet.h"
-#include "ImageWriters.h"
 #include "Library/Graphics/Image.h"
 #include "Library/Graphics/Texture.h"
 #include "Library/Graphics/wii/TextureHandle.h"
 #include "Library/Text/Font.h"
 #include "Library/Text/TextDisplay.h"
 #include "Library/Util/ByteOrder.h"
+#include "tools/writers/GlyphSheet.h"
+#include "tools/writers/TgaFile.h"
+#include "tools/writers/WiiFile.h"
 
 namespace {
 

@@ -10,69 +10,11 @@
 #include "Library/File/MemFile.h"
 #include "Library/Util/ByteOrder.h"
 #include "Library/Xml/BinaryXml.h"
+#include "tools/writers/BinaryXmlWriter.h"
 
 namespace {
 
-// A tree to compile into the binary form.
-struct Node {
-    std::string name;
-    std::string value;
-    std::vector<std::pair<std::string, std::string>> attributes;
-    std::vector<Node> children;
-};
-
-int RecordBytes(const Node& node) {
-    int bytes = BinaryXmlNode::RECORD_SIZE + BinaryXmlNode::ATTRIBUTE_SIZE * static_cast<int>(node.attributes.size());
-    for (const Node& child : node.children) {
-        bytes += RecordBytes(child);
-    }
-    return bytes;
-}
-
-// Records first, in depth-first order; every text after them.
-class Compiler {
-public:
-    std::vector<uint8_t> Compile(const Node& root) {
-        recordsEnd = RecordBytes(root);
-        bytes.assign(static_cast<size_t>(recordsEnd), 0);
-        Emit(root, 0, false);
-        return bytes;
-    }
-
-private:
-    uint16_t Text(const std::string& text, int recordOffset) {
-        const int at = static_cast<int>(bytes.size());
-        bytes.insert(bytes.end(), text.begin(), text.end());
-        bytes.push_back(0);
-        return static_cast<uint16_t>(at - recordOffset);
-    }
-
-    void Emit(const Node& node, int offset, bool hasNext) {
-        uint8_t* record = &bytes[static_cast<size_t>(offset)];
-        StoreBE16(record + 4, static_cast<uint16_t>(node.children.size()));
-        StoreBE16(record + 6, static_cast<uint16_t>(node.attributes.size()));
-        StoreBE16(record + 8, static_cast<uint16_t>(hasNext ? RecordBytes(node) : 0));
-        const uint16_t name = Text(node.name, offset);
-        const uint16_t value = Text(node.value, offset);
-        StoreBE16(&bytes[static_cast<size_t>(offset)], name);
-        StoreBE16(&bytes[static_cast<size_t>(offset) + 2], value);
-        int at = offset + BinaryXmlNode::RECORD_SIZE;
-        for (const auto& attribute : node.attributes) {
-            const uint16_t attributeName = Text(attribute.first, offset);
-            const uint16_t attributeValue = Text(attribute.second, offset);
-            StoreBE16(&bytes[static_cast<size_t>(at)], attributeName);
-            StoreBE16(&bytes[static_cast<size_t>(at) + 2], attributeValue);
-            at += BinaryXmlNode::ATTRIBUTE_SIZE;
-        }
-        for (size_t i = 0; i < node.children.size(); ++i) {
-            Emit(node.children[i], at, i + 1 < node.children.size());
-            at += RecordBytes(node.children[i]);
-        }
-    }
-
-    std::vector<uint8_t> bytes;
-    int recordsEnd = 0;
-};
+using Node = BinaryXmlWriter::Node;
 
 Node SampleTree() {
     Node first{"first", "", {{"id", "1"}}, {{"grandchild", "deep", {}, {}}}};
@@ -99,7 +41,7 @@ protected:
 }  // namespace
 
 TEST_F(BinaryXmlTest, WalksNodesAttributesAndChildren) {
-    ASSERT_TRUE(Load(Compiler().Compile(SampleTree())));
+    ASSERT_TRUE(Load(BinaryXmlWriter().Write(SampleTree())));
     const BinaryXmlNode root = xml.GetRoot();
     ASSERT_TRUE(root.IsValid());
     EXPECT_STREQ(root.GetNodeName(), "root");
@@ -131,7 +73,7 @@ TEST_F(BinaryXmlTest, WalksNodesAttributesAndChildren) {
 }
 
 TEST_F(BinaryXmlTest, TestPrintsTheTreeDepthFirst) {
-    ASSERT_TRUE(Load(Compiler().Compile(SampleTree())));
+    ASSERT_TRUE(Load(BinaryXmlWriter().Write(SampleTree())));
     xml.Test(nullptr);
     const std::string printed = Reports();
     const int secondOffset = xml.GetRoot().GetChild(1).GetOffset();
@@ -147,7 +89,7 @@ TEST_F(BinaryXmlTest, TestPrintsTheTreeDepthFirst) {
 }
 
 TEST_F(BinaryXmlTest, OffsetsOutsideTheBufferAreRefused) {
-    const std::vector<uint8_t> good = Compiler().Compile(SampleTree());
+    const std::vector<uint8_t> good = BinaryXmlWriter().Write(SampleTree());
     const int rootRecord = BinaryXmlNode::RECORD_SIZE + BinaryXmlNode::ATTRIBUTE_SIZE;
 
     // Cut inside the root's record: no node at all.

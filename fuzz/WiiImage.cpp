@@ -1,0 +1,13 @@
+// The program's own .wii images, through the image reader as the texture
+// manager calls it.
+
+#include "Library/Graphics/Image.h"
+#include "Library/Graphics/ImageReader.h"
+#include "fuzz/support/FuzzHost.h"
+#include "fuzz/support/FuzzTarget.h"
+
+FUZZ_TARGET(WiiImage) {
+    FuzzHost host;
+    host.WriteDisc("fuzz.wii", data, size);
+    delete ImageReader::Instance()->ReadImageDirect("fuzz.wii");
+}

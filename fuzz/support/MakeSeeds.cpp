@@ -1,0 +1,265 @@
+// Assembles the seed corpus of every fuzz target, one folder per target:
+//
+//     make_fuzz_seeds OUTPUT SAMPLE_DISC FIXTURES
+//
+// Files of the assembled sample disc go to the targets that read their kind,
+// the files of FIXTURES/<target>/ to that target, and binary seeds are written
+// by our writers and by the engine's own encoders (font caches, the banner).
+
+#include <bit>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "Console/FontArt.h"
+#include "Console/Host/Host.h"
+#include "Console/Host/NANDHost.h"
+#include "Console/Host/OSHost.h"
+#include "Console/NAND.h"
+#include "Library/Base/Singleton.h"
+#include "Library/File/wii/NandFileSystem.h"
+#include "Library/Graphics/Image.h"
+#include "Library/Text/Font.h"
+#include "Library/Util/ByteOrder.h"
+#include "tools/writers/BinaryXmlWriter.h"
+#include "tools/writers/GlyphSheet.h"
+#include "tools/writers/PackageWriter.h"
+#include "tools/writers/SaveFile.h"
+#include "tools/writers/SectionCompressor.h"
+#include "tools/writers/TgaFile.h"
+#include "tools/writers/WiiFile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+fs::path output;
+bool failed = false;
+
+void Seed(const char* target, const std::string& name, const Bytes& bytes) {
+    if (!SaveFile((output / target / name).string(), bytes)) {
+        std::fprintf(stderr, "make_fuzz_seeds: cannot write %s/%s\n", target, name.c_str());
+        failed = true;
+    }
+}
+
+Bytes ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Which targets read a file of the sample disc.
+std::vector<const char*> ReadersOf(const std::string& path) {
+    const std::string extension = fs::path(path).extension().string();
+    if (extension == ".tga") {
+        return {"Tga"};
+    }
+    if (extension == ".xml") {
+        return {"Xml"};
+    }
+    if (extension == ".csv" && path.rfind("common/", 0) == 0) {
+        return {"TextTable", "Markup"};
+    }
+    if (path.rfind("common/settings/", 0) == 0) {
+        return {"Cast", "SettingsText"};
+    }
+    if (path.rfind("common/misc/fonts/", 0) == 0 && extension == ".txt") {
+        return {"KeyLine"};
+    }
+    return {};
+}
+
+void CopyFolder(const fs::path& root, bool byKind) {
+    std::error_code error;
+    for (const auto& entry : fs::recursive_directory_iterator(root, error)) {
+        if (!entry.is_regular_file()) {
+            continue;
+        }
+        const std::string relative = fs::relative(entry.path(), root).generic_string();
+        std::string flat = relative;
+        for (char& c : flat) {
+            c = c == '/' ? '_' : c;
+        }
+        if (byKind) {
+            for (const char* target : ReadersOf(relative)) {
+                Seed(target, "disc_" + flat, ReadFile(entry.path()));
+            }
+        } else {
+            // FIXTURES/<target>/<name>
+            const std::string target = relative.substr(0, relative.find('/'));
+            Seed(target.c_str(), "fixture_" + flat.substr(target.size() + 1), ReadFile(entry.path()));
+        }
+    }
+}
+
+// A few glyphs of our bitmap font side by side, three empty columns apart.
+GlyphSheet ArtSheet(const char* characters) {
+    GlyphSheet sheet(FONT_ART_ROWS);
+    for (const char* c = characters; *c; ++c) {
+        std::vector<std::string> grid;
+        if (!FontArtDraw(static_cast<unsigned char>(*c), grid)) {
+            continue;
+        }
+        std::string art;
+        for (const std::string& row : grid) {
+            art += (art.empty() ? "" : "|") + row;
+        }
+        sheet.Add(0, art.c_str(), 3);
+    }
+    return sheet.Pad(2);
+}
+
+void PackageSeeds() {
+    Seed("Package", "plain_and_packed.dat",
+         PackageWriter()
+             .Add("settings/global.txt", "[CommonSettings] \"Common Settings\"\n{\n    \"quality\" 2\n}\n")
+             .Add("textures/sky.tga", std::string(3000, 'k'), true)
+             .Build());
+    Seed("Package", "empty_members.dat",
+         PackageWriter().Add("a.txt", "").Add("b.txt", "", true).Add("c.txt", "c").Build());
+    Seed("Package", "odd_offsets.dat", PackageWriter().SetAlignment(1).InsertGap(1).Add("odd.bin", "odd", true).Build());
+    Seed("Package", "empty.dat", PackageWriter().Build());
+}
+
+void ImageSeeds() {
+    const std::vector<uint32_t> colours = {0xFF102030, 0x80405060, 0x00FFFFFF, 0xFF000000,
+                                           0xFF102030, 0xFF102030, 0xFF102030, 0x11223344};
+    Seed("Tga", "true_color_rle.tga", TgaFile::TrueColor(4, 2, colours, 32, false, true).Build());
+    Seed("Tga", "true_color_24.tga", TgaFile::TrueColor(2, 4, colours, 24, true, false).Build());
+    Seed("Tga", "color_mapped_rle.tga",
+         TgaFile::ColorMapped(4, 2, {0, 1, 1, 1, 2, 0, 1, 2}, {0xFF0000FF, 0xFF00FF00, 0x80FF0000}, 32, true, true)
+             .Build());
+    Seed("Tga", "glyph_sheet.tga", ArtSheet("AB0g").Tga());
+    Seed("WiiImage", "rgba8_big.wii", WiiFile::Words32(4, 2, colours, true, false).Build());
+    Seed("WiiImage", "rgb5a3_little_packed.wii",
+         WiiFile::Words16(WiiFile::RGB5A3, 2, 2, {0x8000, 0x7FFF, 0x1234, 0xFFFF}, false, true).Build());
+    Seed("WiiImage", "r5g6b5.wii", WiiFile::Words16(WiiFile::R5G6B5, 2, 1, {0xF800, 0x07E0}, true, false).Build());
+    Seed("WiiImage", "indexed.wii",
+         WiiFile::Indexed(4, 1, {0, 1, 2, 1}, {0xFF0000, 0x00FF00, 0x0000FF}, true).Build());
+    Seed("WiiImage", "dxt1.wii", WiiFile::Compressed(WiiFile::DXT1, 4, 4, Bytes(8, 0x5A), true).Build());
+}
+
+void XmlSeeds() {
+    BinaryXmlWriter::Node first{"first", "", {{"id", "1"}}, {{"grandchild", "deep", {}, {}}}};
+    BinaryXmlWriter::Node second{"second", "text", {{"id", "42"}, {"label", "two words"}}, {}};
+    Seed("BinaryXml", "tree.bxml", BinaryXmlWriter().Write({"root", "", {{"version", "3"}}, {first, second}}));
+    Seed("BinaryXml", "leaf.bxml", BinaryXmlWriter().Write({"config", "value", {}, {}}));
+}
+
+void FontSeeds() {
+    const char* characters = "AB0g_";
+    const GlyphSheet art = ArtSheet(characters);
+    // The glyph-sheet target's own form: width - 1, height - 1, then the alpha of each texel.
+    Bytes raw = {static_cast<uint8_t>(art.Width() - 1), static_cast<uint8_t>(art.Height() - 1)};
+    for (uint32_t texel : art.Pixels()) {
+        raw.push_back(static_cast<uint8_t>(texel >> 24));
+    }
+    Seed("GlyphSheet", "art.bin", raw);
+
+    Image sheet;
+    sheet.Create(art.Width(), art.Height(), FORMAT_A8R8G8B8, true, PALETTEFORMAT_NONE);
+    const std::vector<uint32_t> pixels = art.Pixels();
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        sheet.GetPixels()[4 * i] = static_cast<uint8_t>(pixels[i] >> 24);
+        sheet.GetPixels()[4 * i + 1] = sheet.GetPixels()[4 * i + 2] = sheet.GetPixels()[4 * i + 3] = 0xFF;
+    }
+    Font font;
+    font.characterSet = characters;
+    std::vector<Font::CharDefinition> glyphs;
+    if (!font.FindCharacterPositions(&sheet, glyphs)) {
+        std::fprintf(stderr, "make_fuzz_seeds: the art sheet has no glyphs\n");
+        failed = true;
+        return;
+    }
+    font.CreateCharacterCodes(glyphs);
+    font.kerningInfo["AB"] = -1.0f;
+    Bytes cache(Font::FONT_DATA_SIZE);
+    const int length = font.EncodeFontData(glyphs, cache.data(), static_cast<int>(cache.size()));
+    if (length <= 0) {
+        std::fprintf(stderr, "make_fuzz_seeds: the font cache could not be written\n");
+        failed = true;
+        return;
+    }
+    cache.resize(static_cast<size_t>(length));
+    Seed("FontCache", "art.fnt", cache);
+}
+
+// Sections of every compression type in both byte orders, in the
+// section-decompression target's own form: type, byte order, three stops,
+// then the stored bytes.
+void SectionSeeds() {
+    Bytes section;
+    for (int i = 0; i < 3000; ++i) {
+        section.push_back(static_cast<uint8_t>(i % 7 == 0 ? i / 7 : i % 5));
+    }
+    const int32_t stops[3] = {1000, 2000, 3000};
+    for (int32_t type = 0; type <= 2; ++type) {
+        for (bool bigEndian : {false, true}) {
+            Bytes stored;
+            if (!CompressSection(type, section.data(), stops[0], stops[1], stops[2], bigEndian, stored)) {
+                std::fprintf(stderr, "make_fuzz_seeds: section type %d could not be compressed\n", type);
+                failed = true;
+                continue;
+            }
+            Bytes seed(8, 0);
+            seed[0] = static_cast<uint8_t>(type);
+            seed[1] = bigEndian != (std::endian::native == std::endian::big) ? 1 : 0;
+            for (int i = 0; i < 3; ++i) {
+                StoreBE16(&seed[static_cast<size_t>(2 + 2 * i)], static_cast<uint16_t>(stops[i]));
+            }
+            seed.insert(seed.end(), stored.begin(), stored.end());
+            Seed("SectionDecompress", "type" + std::to_string(type) + (bigEndian ? "_big" : "_little") + ".bin",
+                 seed);
+        }
+    }
+}
+
+// The banner the save-banner target prepares, saved by the engine into an
+// internal memory of our own.
+void BannerSeeds() {
+    const fs::path nand = output / "SaveBanner.nand";
+    HostReset();
+    HostSetReportEcho(false);
+    HostGetConfig().nandRoot = nand.string();
+    NandFileSystem* files = NandFileSystem::Instance();
+    files->Init();
+    files->InitBanner(NandFileSystem::BANNER_FLAG_ANIM_LOOP, "Sea Vet", "Rescue station");
+    const Bytes texture(NAND_BANNER_TEXTURE_SIZE, 0x80);
+    files->SetBannerTexture(texture.data());
+    if (files->SaveBanner()) {
+        Seed("SaveBanner", "banner.bin", ReadFile(nand.string() + HOST_NAND_HOME_DIR + "/banner.bin"));
+    } else {
+        std::fprintf(stderr, "make_fuzz_seeds: the banner could not be saved\n");
+        failed = true;
+    }
+    ReleaseSingletons();
+    HostReset();
+    std::error_code error;
+    fs::remove_all(nand, error);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s OUTPUT SAMPLE_DISC FIXTURES\n", argv[0]);
+        return 2;
+    }
+    output = argv[1];
+    std::error_code error;
+    fs::remove_all(output, error);
+    CopyFolder(argv[2], true);
+    CopyFolder(argv[3], false);
+    PackageSeeds();
+    ImageSeeds();
+    XmlSeeds();
+    FontSeeds();
+    SectionSeeds();
+    BannerSeeds();
+    return failed ? 1 : 0;
+}
