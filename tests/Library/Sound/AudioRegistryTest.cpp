@@ -369,3 +369,57 @@ TEST_F(AudioRegistryTest, AListWritesItsEventsInNameOrder) {
     EXPECT_TRUE(ReadSettings(copy, text, "SFX"));
     EXPECT_FLOAT_EQ(copy.GetAudioEvent("WSD_A")->volume, 0.5f);
 }
+
+TEST_F(AudioRegistryTest, ADamagedSettingsFileTunesWhatItCanAndCreatesNothing) {
+    StartSound();
+    LoadGroup("Scene", Lines({"WSD_SCENE_WIND", "WSD_SCENE_GULL"}));
+    Cast* cast = CastManager::Instance()->GetCast("SceneSFX");
+    ASSERT_NE(cast, nullptr);
+    const AudioEventList* list = Newest();
+    const AudioEvent* gull = list->GetAudioEvent("WSD_SCENE_GULL");
+    const AudioEvent* wind = list->GetAudioEvent("WSD_SCENE_WIND");
+    struct Case {
+        const char* what;
+        std::string events;
+        float gullVolume;
+        float windVolume;
+        bool warns;
+    };
+    const Case cases[] = {
+        {"a value that is no number", Tune("WSD_SCENE_GULL", "        \"volume\" loud\n") +
+                                          Tune("WSD_SCENE_WIND", "        \"volume\" 0.5\n"),
+         1.0f, 0.5f, false},
+        {"an unknown key", Tune("WSD_SCENE_GULL", "        \"loudness\" 3\n") + Tune("WSD_SCENE_WIND", ""), 1.0f, 1.0f,
+         false},
+        {"an unclosed section", "    [AudioEvent] \"WSD_SCENE_GULL\"\n    {\n        \"volume\" 0.25\n", 0.25f, 1.0f,
+         true},
+    };
+    for (const Case& c : cases) {
+        for (AudioEvent* event : {list->GetAudioEvent(0), list->GetAudioEvent(1)}) {
+            *event = AudioEvent();
+        }
+        WriteTuning("common/settings/SceneSfx.txt", c.events);
+        const int before = Warnings();
+        CastManager::Instance()->LoadSettings(cast, nullptr);
+        EXPECT_EQ(list->GetCount(), 2) << c.what;
+        EXPECT_EQ(list->audioEvents.GetSize(), 2) << c.what;
+        EXPECT_FLOAT_EQ(gull->volume, c.gullVolume) << c.what << "\n" << Reports();
+        EXPECT_FLOAT_EQ(wind->volume, c.windVolume) << c.what << "\n" << Reports();
+        EXPECT_EQ(Warnings() > before, c.warns) << c.what;
+    }
+
+    // Cut anywhere, a file reads as far as it goes; the list keeps its events.
+    const std::string whole = "OBJECT START\n\"class AudioEventList\"\n\"SFX\"\n[AudioEvents] \"SFX\"\n{\n" +
+                              Tune("WSD_SCENE_GULL", "        \"volume\" 0.25\n        \"playRemote\" 1\n") +
+                              Tune("WSD_SCENE_WIND", "        \"isLooping\" 1\n") + "}\n";
+    for (size_t cut = 0; cut < whole.size(); ++cut) {
+        disc.Write("common/settings/Cut.txt", whole.substr(0, cut));
+        CastManager::Instance()->LoadSettings(cast, "<CP>/settings/Cut.txt");
+        ASSERT_EQ(list->GetCount(), 2) << cut;
+        ASSERT_EQ(list->GetAudioEvent("WSD_SCENE_GULL"), gull) << cut;
+        ASSERT_EQ(list->GetAudioEvent("WSD_SCENE_WIND"), wind) << cut;
+    }
+    EXPECT_FLOAT_EQ(gull->volume, 0.25f);
+    EXPECT_TRUE(gull->playRemote);
+    Reports();
+}

@@ -74,6 +74,41 @@ TEST_F(MusicPlayerTest, AFullMappingRefusesTheNamesBeyond) {
     EXPECT_EQ(Reports(), "Error: music could not be found to start play STRM_KORVAL_INTRO\n");
 }
 
+TEST_F(MusicPlayerTest, ADamagedMusicListMapsOnlyItsWholeLines) {
+    struct Case {
+        const char* what;
+        std::string text;
+        int size;
+        std::vector<const char*> mapped;
+    };
+    std::string junk;
+    for (int i = 0; i < 2048; ++i) {
+        junk += static_cast<char>((i * 53 + i / 3) & 0xFF);
+    }
+    const Case cases[] = {
+        {"a last line cut after its first field", "\"STRM_KORVAL_SEA\" \"sea\"\n\"STRM_KORVAL_INTRO\" \"in", 1,
+         {SEA}},
+        {"an over-long line, whose rest is no line of its own",
+         "#" + std::string(250, ' ') + "\"STRM_JINGLE\" \"j\"\n\"STRM_KORVAL_SEA\" \"sea\"\n", 1, {SEA}},
+        {"a repeated name, kept twice", "\"STRM_JINGLE\" \"a\"\n\"STRM_JINGLE\" \"b\"\n", 2, {JINGLE}},
+        {"bytes of no text", junk, -1, {}},
+        {"an empty file", "", 0, {}},
+    };
+    for (const Case& c : cases) {
+        disc.Write("common/Sfx/music.txt", c.text);
+        Music()->LoadMapping("<CP>/Sfx/music.txt");
+        if (c.size >= 0) {
+            EXPECT_EQ(Music()->GetMappingSize(), c.size) << c.what;
+        }
+        EXPECT_LE(Music()->GetMappingSize(), MusicPlayer::MAPPING_SIZE) << c.what;
+        for (const char* name : c.mapped) {
+            EXPECT_TRUE(Music()->Contains(name)) << c.what << ": " << name;
+        }
+        EXPECT_FALSE(Music()->Contains(INTRO)) << c.what;
+    }
+    Reports();
+}
+
 TEST_F(MusicPlayerTest, PlayStartsAtOnceAtFullVolume) {
     Music()->Play(INTRO, true);
     EXPECT_TRUE(Music()->IsPlaying());
