@@ -1,27 +1,20 @@
 // Sound lists: a group's list read by the audio registry into an event list
-// of the sound engine with a sample registration per event (the back end runs
-// silent, without an archive), every event played by name, the group
-// unloaded again.
+// of the sound engine with a sample registration per event, every event
+// played by name, the group unloaded again.
 
 #include "Library/Base/Cast.h"
-#include "Library/File/FileSystem.h"
 #include "Library/Sound/AudioEvent.h"
 #include "Library/Sound/AudioEventList.h"
-#include "Library/Sound/AudioRegistry.h"
-#include "Library/Sound/SoundEngine.h"
-#include "Library/Sound/wii/SampleManager.h"
 #include "fuzz/support/FuzzHost.h"
+#include "fuzz/support/FuzzSound.h"
 #include "fuzz/support/FuzzTarget.h"
 
 FUZZ_TARGET(SoundList) {
     FuzzHost host;
     host.WriteDisc("common/Sfx/Fuzz.txt", data, size);
-    FileSystem::Instance()->SetShortcut("<CP>", "common");
-    SampleManager::Instance()->Init(nullptr);
+    StartFuzzSound();
     SoundEngine* engine = SoundEngine::Instance();
-    engine->Init();
-    AudioRegistry* registry = AudioRegistry::Instance();
-    registry->Create("Fuzz", "<CP>/settings/FuzzSfx.txt", Cast::GROUP_GAMESTATE);
+    AudioRegistry::Instance()->Create("Fuzz", "<CP>/settings/FuzzSfx.txt", Cast::GROUP_GAMESTATE);
     if (engine->GetAudioEventListCount() == 1) {
         const AudioEventList* list = engine->GetAudioEventList(0);
         for (int i = 0; i < list->GetCount(); ++i) {
@@ -29,7 +22,5 @@ FUZZ_TARGET(SoundList) {
         }
         engine->Update(1.0f / 30.0f);
     }
-    registry->Exit();
-    engine->Exit();
-    SampleManager::Instance()->Exit();
+    StopFuzzSound();
 }

@@ -7,13 +7,10 @@
 #include "Library/Base/AsciiSerializer.h"
 #include "Library/Base/Cast.h"
 #include "Library/Base/CastManager.h"
-#include "Library/File/FileSystem.h"
 #include "Library/File/MemFile.h"
 #include "Library/Sound/AudioEventList.h"
-#include "Library/Sound/AudioRegistry.h"
-#include "Library/Sound/SoundEngine.h"
-#include "Library/Sound/wii/SampleManager.h"
 #include "fuzz/support/FuzzHost.h"
+#include "fuzz/support/FuzzSound.h"
 #include "fuzz/support/FuzzTarget.h"
 
 namespace {
@@ -31,24 +28,18 @@ FUZZ_TARGET(SoundTuning) {
     FuzzHost host;
     host.WriteDisc("common/Sfx/Fuzz.txt", reinterpret_cast<const uint8_t*>(LIST), sizeof(LIST) - 1);
     host.WriteDisc("common/settings/FuzzSfx.txt", data, size);
-    FileSystem::Instance()->SetShortcut("<CP>", "common");
-    SampleManager::Instance()->Init(nullptr);
-    SoundEngine* engine = SoundEngine::Instance();
-    engine->Init();
-    AudioRegistry* registry = AudioRegistry::Instance();
-    registry->Create("Fuzz", "<CP>/settings/FuzzSfx.txt", Cast::GROUP_GAMESTATE);
+    StartFuzzSound();
+    AudioRegistry::Instance()->Create("Fuzz", "<CP>/settings/FuzzSfx.txt", Cast::GROUP_GAMESTATE);
     CastManager* casts = CastManager::Instance();
     if (Cast* cast = casts->GetCast("FuzzSFX")) {
         casts->LoadSettings(cast, nullptr);
         MemFile* out = MemFile::CreateOwned(4096, 4096);
         {
             AsciiSerializer writer(out, true);
-            engine->GetAudioEventList(0)->Serialize(&writer, "SFX");
+            SoundEngine::Instance()->GetAudioEventList(0)->Serialize(&writer, "SFX");
         }
         FileSystem::Close(out);
     }
     casts->DestroyGroup(Cast::GROUP_GAMESTATE);
-    registry->Exit();
-    engine->Exit();
-    SampleManager::Instance()->Exit();
+    StopFuzzSound();
 }
