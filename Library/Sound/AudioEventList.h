@@ -5,7 +5,8 @@
 //
 // The settings file holds a section for every event of the list, in name
 // order, as the list writes itself (an event left as it is has an empty
-// section): the settings reader loses its place after a missing section.
+// section): an event without a section keeps its settings, and the settings
+// reader warns for each of its keys.
 
 #include "Library/Base/HashTable.h"
 #include "Library/Base/Object.h"

@@ -391,6 +391,7 @@ TEST_F(AudioRegistryTest, ADamagedSettingsFileTunesWhatItCanAndCreatesNothing) {
          1.0f, 0.5f, false},
         {"an unknown key", Tune("WSD_SCENE_GULL", "        \"loudness\" 3\n") + Tune("WSD_SCENE_WIND", ""), 1.0f, 1.0f,
          false},
+        {"a missing section", Tune("WSD_SCENE_WIND", "        \"volume\" 0.5\n"), 1.0f, 0.5f, true},
         {"an unclosed section", "    [AudioEvent] \"WSD_SCENE_GULL\"\n    {\n        \"volume\" 0.25\n", 0.25f, 1.0f,
          true},
     };
