@@ -67,7 +67,16 @@ std::vector<const char*> ReadersOf(const std::string& path) {
         return {"TextTable", "Markup"};
     }
     if (path.rfind("common/settings/", 0) == 0) {
+        if (path.size() > 7 && path.compare(path.size() - 7, 7, "Sfx.txt") == 0) {
+            return {"Cast", "SettingsText", "SoundTuning"};
+        }
         return {"Cast", "SettingsText"};
+    }
+    if (path == "common/Sfx/music.txt") {
+        return {"MusicList"};
+    }
+    if (path.rfind("common/Sfx/", 0) == 0 && extension == ".txt") {
+        return {"SoundList"};
     }
     if (path.rfind("common/misc/fonts/", 0) == 0 && extension == ".txt") {
         return {"KeyLine"};
