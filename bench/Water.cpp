@@ -57,6 +57,11 @@ void BM_WaterMeshRebuild(benchmark::State& state) {
     PlaceCamera(static_cast<float>(state.range(0)), static_cast<float>(state.range(1)), static_cast<float>(state.range(2)));
     {
         WaterSurface surface;
+        if (state.range(3) > 0) {
+            // The table a settings section without LOD keys leaves.
+            surface.halfTileResolutionDistances.assign(surface.halfTileResolutionDistances.size(),
+                                                       static_cast<int>(state.range(3)));
+        }
         surface.Update(0.0f);  // the arrays grow once, outside the timing
         for (auto _ : state) {
             surface.Update(1.0f / 30.0f);
@@ -69,7 +74,7 @@ void BM_WaterMeshRebuild(benchmark::State& state) {
     ExtendedMath::Exit();
 }
 // About 30,000 vertices (far plane, eye height, where it looks along z).
-BENCHMARK(BM_WaterMeshRebuild)->Args({3000, 10, 30})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WaterMeshRebuild)->Args({3000, 10, 30, 0})->Args({400, 3, 30, 100})->Unit(benchmark::kMillisecond);
 
 std::vector<Vector2> QueryPoints() {
     std::vector<Vector2> points;

@@ -9,6 +9,7 @@
 #include "Library/Graphics/Mesh.h"
 #include "Library/Graphics/Texture.h"
 #include "Library/Graphics/TextureManager.h"
+#include "Library/Graphics/VertexColor.h"
 #include "Library/Math/AdvancedPlane.h"
 #include "Library/Math/ExtendedMath.h"
 #include "Library/Math/Frustum.h"
@@ -266,35 +267,35 @@ void WaterSurface::CalculateWaveAccelerationAndAccelerationNormal(const Vector2&
     normal.Normalize();
 }
 
-void WaterSurface::CalculateTextureCoordinates(float x, float z, Vertex& vertex) const {
-    struct Layer {
-        const Vector2& worldSize;
-        const Vector2& direction;
-        float linearSpeed;
-        float amplitude;
-        float sinusoidalSpeed;
-        float& u;
-        float& v;
-    };
-    const Layer layers[2] = {
-        {texture1WorldSize, texture1MovementDirection, texture1LinearSpeedFactor, texture1Amplitude,
-         texture1SinusoidalSpeedFactor, vertex.u1, vertex.v1},
-        {texture2WorldSize, texture2MovementDirection, texture2LinearSpeedFactor, texture2Amplitude,
-         texture2SinusoidalSpeedFactor, vertex.u2, vertex.v2},
-    };
-    for (const Layer& layer : layers) {
-        // The first coordinate runs opposite to x.
-        float u = 1.0f - x / layer.worldSize.x;
-        float v = z / layer.worldSize.y;
-        const float drift = clock * layer.linearSpeed;
-        u += layer.direction.x * drift;
-        v += layer.direction.y * drift;
+void WaterSurface::PrepareVertexConstants() {
+    const Vector2* directions[2] = {&texture1MovementDirection, &texture2MovementDirection};
+    const float linearSpeeds[2] = {texture1LinearSpeedFactor, texture2LinearSpeedFactor};
+    const float amplitudes[2] = {texture1Amplitude, texture2Amplitude};
+    const float sinusoidalSpeeds[2] = {texture1SinusoidalSpeedFactor, texture2SinusoidalSpeedFactor};
+    for (int layer = 0; layer < 2; ++layer) {
+        const Vector2& direction = *directions[layer];
+        const float drift = clock * linearSpeeds[layer];
         // Sway across the drift.
-        const float sway = layer.amplitude * ExtendedMath::Tabulated12BitSin(clock * layer.sinusoidalSpeed);
-        u += layer.direction.y * sway;
-        v -= layer.direction.x * sway;
-        layer.u = u;
-        layer.v = v;
+        const float sway = amplitudes[layer] * ExtendedMath::Tabulated12BitSin(clock * sinusoidalSpeeds[layer]);
+        textureMotion[layer] = {direction.x * drift, direction.y * drift, direction.y * sway, direction.x * sway};
+    }
+    packedWaterColor = PackVertexColor(waterColor);
+}
+
+void WaterSurface::CalculateTextureCoordinates(float x, float z, Vertex& vertex) const {
+    // The first coordinate runs opposite to x; then the drift, then the sway.
+    const Vector2* worldSizes[2] = {&texture1WorldSize, &texture2WorldSize};
+    float* coordinates[2][2] = {{&vertex.u1, &vertex.v1}, {&vertex.u2, &vertex.v2}};
+    for (int layer = 0; layer < 2; ++layer) {
+        const TextureMotion& motion = textureMotion[layer];
+        float u = 1.0f - x / worldSizes[layer]->x;
+        float v = z / worldSizes[layer]->y;
+        u += motion.driftU;
+        v += motion.driftV;
+        u += motion.swayU;
+        v -= motion.swayV;
+        *coordinates[layer][0] = u;
+        *coordinates[layer][1] = v;
     }
 }
 

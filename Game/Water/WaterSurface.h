@@ -175,7 +175,18 @@ public:
     void InterpolateVertex(int target, int p, int q, float t);
 
 private:
+    // What every vertex of one rebuild shares: per texture layer the drift
+    // and sway added to the coordinates, and the packed colour.
+    struct TextureMotion {
+        float driftU, driftV;
+        float swayU, swayV;
+    };
+
     // Height offset and slopes at (cx, cz) in cells, at time t.
     void EvaluateWaves(float cx, float cz, float t, float& height, Vector3& normal) const;
+    void PrepareVertexConstants();
     void CalculateTextureCoordinates(float x, float z, Vertex& vertex) const;
+
+    TextureMotion textureMotion[2] = {};
+    uint32_t packedWaterColor = 0;
 };

@@ -49,6 +49,66 @@ void ForEachDrawnPair(const IRect& grid, const std::vector<int>& resolutions, bo
     }
 }
 
+// The hull's edge lines, for a quick test that a rectangle lies wholly
+// outside one of them: then it cannot meet the hull, and the full test
+// (corners inside, edges crossing, hull enclosed) is not needed. Most tiles
+// of a view's grid outside the hull are settled this way.
+class HullSides {
+public:
+    explicit HullSides(const ConvexHull& hull) {
+        const std::vector<Vector2>& corners = hull.convexHull;
+        if (corners.size() < 3) {
+            return;  // no inside to tell apart
+        }
+        Vector2 centre(0.0f, 0.0f);
+        for (const Vector2& corner : corners) {
+            centre = centre + corner;
+        }
+        centre = centre * (1.0f / static_cast<float>(corners.size()));
+        for (size_t k = 0; k < corners.size(); ++k) {
+            const Vector2& a = corners[k];
+            const Vector2& b = corners[(k + 1) % corners.size()];
+            const float inside = Side(a, b, centre);
+            if (inside != 0.0f) {
+                edges.push_back({a, b, inside > 0.0f});
+            }
+        }
+    }
+
+    // Every corner of the rectangle strictly on the outer side of one edge line.
+    bool SurelyApart(const Vector2& corner, const Vector2& size) const {
+        const Vector2 corners[4] = {corner, Vector2(corner.x + size.x, corner.y),
+                                    Vector2(corner.x + size.x, corner.y + size.y), Vector2(corner.x, corner.y + size.y)};
+        for (const Edge& edge : edges) {
+            bool apart = true;
+            for (const Vector2& point : corners) {
+                const float side = Side(edge.a, edge.b, point);
+                if (edge.insidePositive ? side >= 0.0f : side <= 0.0f) {
+                    apart = false;
+                    break;
+                }
+            }
+            if (apart) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    struct Edge {
+        Vector2 a;
+        Vector2 b;
+        bool insidePositive;
+    };
+
+    static float Side(const Vector2& a, const Vector2& b, const Vector2& p) {
+        return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+    }
+
+    std::vector<Edge> edges;
+};
+
 // Grid coordinates stay this far inside the int range, so that cell
 // arithmetic (origins, widened tile corners) cannot overflow.
 constexpr double MAX_GRID_CELL = 1 << 30;
@@ -137,6 +197,7 @@ void WaterSurface::CreateTiledSurfaceMesh(std::vector<Vector2>& points) {
         indices = new uint16_t[static_cast<size_t>(maxIndices)];
     }
 
+    PrepareVertexConstants();
     int lastVertex = -1;
     int lastIndex = -1;
     CreateTilesGeometry(grid, lastVertex, lastIndex);
@@ -233,6 +294,7 @@ void WaterSurface::CalculateTileResolutions(const IRect& grid, const ConvexHull&
     const float gz = gridSpacing.y;
     const Vector2 widenedSize(static_cast<float>(n + 2 * tileSpacing) * gx,
                               static_cast<float>(n + 2 * tileSpacing) * gz);
+    const HullSides sides(hull);
     for (int row = 0; row < grid.height; ++row) {
         for (int column = 0; column < grid.width; ++column) {
             const size_t tile = static_cast<size_t>(column + row * grid.width);
@@ -240,7 +302,7 @@ void WaterSurface::CalculateTileResolutions(const IRect& grid, const ConvexHull&
             const int oz = grid.y + row * stride;
             // The tile widened by one seam on every side.
             const Vector2 corner(static_cast<float>(ox - tileSpacing) * gx, static_cast<float>(oz - tileSpacing) * gz);
-            if (!hull.IntersectsRectangle(corner, widenedSize)) {
+            if (sides.SurelyApart(corner, widenedSize) || !hull.IntersectsRectangle(corner, widenedSize)) {
                 continue;
             }
             noTileVisible = false;
@@ -404,7 +466,7 @@ void WaterSurface::AddVertex(const IRect& /*grid*/, int& lastVertex, int cellX, 
     vertex.ny = normal.y;
     vertex.nz = normal.z;
     CalculateTextureCoordinates(x, z, vertex);
-    StoreVertexColor(reinterpret_cast<unsigned char*>(&vertex.color), PackVertexColor(waterColor));
+    StoreVertexColor(reinterpret_cast<unsigned char*>(&vertex.color), packedWaterColor);
 }
 
 void WaterSurface::AddTriangle(int& lastIndex, int p, int q, int s) {

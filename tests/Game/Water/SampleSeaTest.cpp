@@ -28,7 +28,8 @@ void PrintTo(const SeaCase& c, std::ostream* out) { *out << c.level; }
 
 // The sea of the sample disc's levels as a scene sets it up: the surface and
 // the manager added to the level-objects cast, its file loaded, a camera over
-// the water, a second of frames.
+// the water, a few frames (the camera stands still, so every frame builds the
+// same tiles).
 class SampleSeaTest : public WaterTest, public ::testing::WithParamInterface<SeaCase> {
 protected:
     void SetUp() override {
@@ -46,7 +47,7 @@ protected:
     TempDisc disc;
 };
 
-TEST_P(SampleSeaTest, ASecondOfFramesOverTheSea) {
+TEST_P(SampleSeaTest, FramesOverTheSea) {
     const SeaCase& c = GetParam();
     WaterSurface surface;
     FloatingObjectManager manager;
@@ -62,7 +63,7 @@ TEST_P(SampleSeaTest, ASecondOfFramesOverTheSea) {
     EXPECT_EQ(surface.waves.size(), static_cast<size_t>(c.waves));
     EXPECT_NE(std::string(surface.texture1Path).find("water_"), std::string::npos);
     LookAt(c.eye, c.at, 0.5f, c.farZ);
-    for (int frame = 0; frame < 60; ++frame) {
+    for (int frame = 0; frame < 10; ++frame) {
         surface.Update(1.0f / 60.0f);
         manager.Update(1.0f / 60.0f);
         ASSERT_NE(surface.mesh, nullptr);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -123,6 +122,42 @@ TEST_F(WaterSurfaceMeshTest, ResolutionFallsWithTheNearestCornersDistance) {
     EXPECT_EQ(surface.usedTileResolutions, std::vector<int>{-1});
 }
 
+// Tiles are drawn exactly where the widened tile meets the hull, whatever
+// shortcut settles the tiles far from it.
+TEST_F(WaterSurfaceMeshTest, DrawnTilesAreThoseTheHullMeets) {
+    WaterSurface surface;
+    Configure(surface, 3, {5, 10, 20}, {{1.0f, 0.33f, 0.5f, 1.0f}});
+    const std::vector<std::pair<Vector3, Vector3>> cameras = {{{0.0f, 10.0f, -10.0f}, {0.0f, 0.0f, 30.0f}},
+                                                              {{5.0f, 3.0f, 5.0f}, {-40.0f, 0.0f, 22.0f}},
+                                                              {{-7.0f, 30.0f, 2.0f}, {-6.0f, 0.0f, 3.0f}},
+                                                              {{2.0f, 1.0f, -3.0f}, {30.0f, 0.5f, -40.0f}}};
+    for (const auto& [eye, at] : cameras) {
+        LookAt(eye, at, 0.5f, 120.0f);
+        std::vector<Vector2> points;
+        ASSERT_TRUE(surface.CalculateFrustumWaterIntersection(points));
+        const ConvexHull hull(points);
+        IRect grid;
+        ASSERT_TRUE(surface.CalculateTileGridDimensions(hull, grid));
+        surface.cameraPosition = eye;
+        bool none = true;
+        surface.CalculateTileResolutions(grid, hull, none);
+        const int stride = 8 + surface.tileSpacing;
+        int drawn = 0;
+        for (int row = 0; row < grid.height; ++row) {
+            for (int column = 0; column < grid.width; ++column) {
+                const Vector2 corner(static_cast<float>(grid.x + column * stride - 1) * 0.5f,
+                                     static_cast<float>(grid.y + row * stride - 1) * 0.5f);
+                const bool meets = hull.IntersectsRectangle(corner, Vector2(5.0f, 5.0f));
+                const int resolution = surface.usedTileResolutions[static_cast<size_t>(column + row * grid.width)];
+                ASSERT_EQ(resolution >= 0, meets) << column << ", " << row;
+                drawn += meets ? 1 : 0;
+            }
+        }
+        EXPECT_GT(drawn, 0);
+        EXPECT_LT(drawn, grid.width * grid.height);
+    }
+}
+
 TEST_F(WaterSurfaceMeshTest, OnlyEdgesCrossingTheWaterBandAddPoints) {
     WaterSurface surface;  // water level 2, K 0.62
     std::vector<Vector2> points;
@@ -238,7 +273,9 @@ protected:
             ASSERT_LT(index, vertices.size());
         }
         const Region region(surface, grid);
-        std::map<std::pair<uint32_t, uint32_t>, int> edges;
+        // Each edge as (lower index, higher index) in one word, sorted: equal edges stand together.
+        std::vector<uint64_t> edges;
+        edges.reserve(indices.size());
         double area = 0.0;
         int positive = 0;
         int negative = 0;
@@ -254,16 +291,22 @@ protected:
             for (int k = 0; k < 3; ++k) {
                 const uint32_t p = indices[t + static_cast<size_t>(k)];
                 const uint32_t q = indices[t + static_cast<size_t>((k + 1) % 3)];
-                ++edges[std::minmax(p, q)];
+                edges.push_back(uint64_t{std::min(p, q)} << 32 | std::max(p, q));
             }
         }
         EXPECT_TRUE(positive == 0 || negative == 0) << positive << " and " << negative;
         EXPECT_NEAR(area, region.Area(), region.Area() * 1e-5);
         const float step = 0.01f * std::min(surface.gridSpacing.x, surface.gridSpacing.y);
-        for (const auto& [edge, count] : edges) {
-            ASSERT_LE(count, 2);
-            const Vertex& p = vertices[edge.first];
-            const Vertex& q = vertices[edge.second];
+        std::sort(edges.begin(), edges.end());
+        for (size_t e = 0; e < edges.size();) {
+            size_t count = 1;
+            while (e + count < edges.size() && edges[e + count] == edges[e]) {
+                ++count;
+            }
+            ASSERT_LE(count, 2u);
+            const Vertex& p = vertices[static_cast<size_t>(edges[e] >> 32)];
+            const Vertex& q = vertices[static_cast<size_t>(edges[e] & 0xFFFFFFFFu)];
+            e += count;
             const float mx = 0.5f * (p.x + q.x);
             const float mz = 0.5f * (p.z + q.z);
             // Unit normal of the edge in x and z.
