@@ -41,8 +41,3 @@ public:
     bool iSingleFrameMute = false;
     GroupSettings groupSettings[GROUP_COUNT];
 };
-
-class MusicPlayer : public Singleton<MusicPlayer> {
-public:
-    void Exit() {}
-};
