@@ -42,6 +42,9 @@ protected:
         OSSetPowerCallback(PowerCallback);
     }
     void TearDown() override {
+        if (screen) {
+            screen->Exit();
+        }
         ResetMainRequests();
         GameTest::TearDown();
     }

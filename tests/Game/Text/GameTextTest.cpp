@@ -121,6 +121,8 @@ TEST_F(GameTextTest, ATextReadsItsIdAndItsStyleFromTheStylesCast) {
     text.fontStyleName = "Nonexistent";
     text.ReloadFontStyle();
     EXPECT_EQ(text.fontStyle, nullptr);
+    // The styles the file created go with their cast, as at the program's exit.
+    CastManager::Instance()->DestroyGroup(Cast::GROUP_PERSISTENT);
 }
 
 TEST_F(GameTextTest, TextIdMinusOneKeepsTheTextOfCode) {
