@@ -66,7 +66,7 @@ std::vector<const char*> ReadersOf(const std::string& path) {
         return {"TextTable", "Markup"};
     }
     if (path.rfind("common/settings/", 0) == 0) {
-        return {"Cast", "SettingsText"};
+        return {"Cast", "SettingsText", "GameSettings"};
     }
     if (path.rfind("common/misc/fonts/", 0) == 0 && extension == ".txt") {
         return {"KeyLine"};

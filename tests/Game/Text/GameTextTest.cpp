@@ -154,3 +154,17 @@ TEST_F(GameTextTest, DrawingSavesAndRestoresTheDisplaysState) {
     EXPECT_TRUE(display->GetSettingStack().empty());
     EXPECT_EQ(display->fontStyle.font, &normal);
 }
+
+TEST_F(GameTextTest, ValuesOutsideTheTablesKeepTheDefaults) {
+    GameFontStyle style;
+    ReadSettings(style, "[GameFontStyle] \"Odd\"\n{\n    \"Decoration\" 7\n    \"Font Face\" -2\n}\n", "Odd");
+    EXPECT_EQ(style.decoration, FontStyle::DECORATION_NONE);
+    EXPECT_EQ(style.fontFace, GameFontStyle::FONT_FACE_NORMAL);
+    GameText text;
+    ReadSettings(text, "[GameText] \"Odd\"\n{\n    \"Horizontal Alignment\" 9\n    \"Vertical Alignment\" -1\n}\n", "Odd");
+    EXPECT_EQ(text.horizontalAlignment, TextDisplay::LEFT);
+    EXPECT_EQ(text.verticalAlignment, TextDisplay::TOP);
+    // A text id that the tables lack shows the missing-text mark, not garbage.
+    ReadSettings(text, "[GameText] \"Odd\"\n{\n    \"Text ID\" 123456\n}\n", "Odd");
+    EXPECT_STREQ(text.text.CStr(), "(#123456)");
+}
