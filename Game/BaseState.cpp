@@ -147,13 +147,7 @@ bool BaseState::RenderTransparent() {
 }
 
 void BaseState::CalculateFrameRate(float seconds) {
-    ++frameCount;
-    frameTime += seconds;
-    if (frameTime > 1.0f) {
-        frameRate = frameCount;
-        frameTime -= static_cast<float>(static_cast<int>(frameTime));
-        frameCount = 0;
-    }
+    CountFrame(seconds, frameRate, frameCount, frameTime);
     lastDeltaTime = seconds;
 }
 

@@ -1,7 +1,6 @@
 #include "Game/LoadingScreen.h"
 
 #include "Console/OS.h"
-#include "Console/VI.h"
 #include "Library/Base/Cast.h"
 #include "Library/Base/CastManager.h"
 #include "Library/Graphics/ExtendedSpriteManager.h"
@@ -112,15 +111,7 @@ void LoadingScreen::Render(bool force) {
     GraphicsManager* graphics = GraphicsManager::Instance();
     const bool ownFrame = !graphics->IsInBeginRender();
 
-    if (IsResetRequested() || IsShutDownRequested()) {
-        VISetBlack(TRUE);
-        VIFlush();
-        VIWaitForRetrace();
-        if (IsResetRequested()) {
-            OSRestart(0);
-        } else {
-            OSShutdownSystem();
-        }
+    if (BlackOutOnResetOrPower()) {
         return;
     }
 
