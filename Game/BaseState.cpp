@@ -225,6 +225,20 @@ void BaseState::PlaySfx(TSoundEffect effect) const {
     }
 }
 
+Voice* BaseState::CreateSfx(TSoundEffect effect) const {
+    if (effect == ESoundEffectInvalid) {
+        return nullptr;
+    }
+    const char* name = GetSoundEffectName(effect);
+    return name ? SoundEngine::Instance()->CreateSfx(name) : nullptr;
+}
+
+void BaseState::ReleaseSfx(Voice*& voice) {
+    if (voice) {
+        SoundEngine::Instance()->ReleaseSfx(voice);
+    }
+}
+
 void BaseState::PushDebugStyle() {
     TextDisplay* display = TextDisplay::Instance();
     display->PushStyle();

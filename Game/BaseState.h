@@ -17,6 +17,7 @@ class GameElementBase;
 class Object;
 class Ray;
 class Texture;
+class Voice;
 
 class BaseState : public GameState {
 public:
@@ -52,6 +53,10 @@ public:
     GameElementBase* FindGameElement(const char* name) const;
     GameElementBase* FindGameElement(const Ray& ray, int index) const;
     void PlaySfx(TSoundEffect effect) const;
+    // A voice of the effect that the caller plays and hands back; null for
+    // ESoundEffectInvalid.
+    Voice* CreateSfx(TSoundEffect effect) const;
+    void ReleaseSfx(Voice*& voice);
     void PushDebugStyle();
     void PopDebugStyle();
     void Reset() {}

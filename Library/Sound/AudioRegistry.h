@@ -1,11 +1,9 @@
 #pragma once
-// The stack of loaded sound groups: the shared group lives for the whole run
-// and every game state adds and removes its own. Each group has a cast
-// "<group>SFX" bound to its sound settings file, which the caller loads.
-//
-// What is here is the stack and its casts; the sound lists, the event lists
-// and the archive groups come with the sound layer's front end, which
-// completes this class.
+// The stack of loaded sound groups. Each group is one sound list read into an
+// event list of the sound engine, one cast ("<group>SFX", member "SFX") whose
+// settings file tunes the events, one archive group on the sound heap and one
+// heap level. The newest group is unloaded first; "Shared" lives for the whole
+// run and every game state adds and removes its own.
 
 #include <vector>
 
@@ -13,16 +11,28 @@
 #include "Library/Base/Singleton.h"
 #include "Library/Base/String.h"
 
+class AudioEventList;
+
 class AudioRegistry : public Singleton<AudioRegistry> {
 public:
+    // "<CP>\Sfx\<group>.txt".
+    static constexpr const char* SOUND_LIST_PATH = "<CP>\\Sfx\\%s.txt";
+
     AudioRegistry() = default;
+    // Unloads every group still loaded.
     ~AudioRegistry() override;
 
+    // Loads the group's sound list, cast and archive group. A group without a
+    // sound list pushes nothing. The cast's settings are loaded by the caller.
     void Create(const char* groupName, const char* castPath, Cast::Group group);
-    // Unloads the newest group (its cast, unless its group's casts went first).
+    // Reads the sound list into a new event list of the sound engine,
+    // registering one sample per event.
+    AudioEventList* CreateAudioEventList(const char* groupName, const char* filename);
+    // Unloads the newest group.
     void UnloadLast();
     void Exit();
 
+    // The number of groups loaded.
     int GetRegistryCount() const { return static_cast<int>(groups.size()); }
     const std::vector<String>& GetGroups() const { return groups; }
 

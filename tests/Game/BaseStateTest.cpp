@@ -67,6 +67,9 @@ TEST_F(BaseStateTest, TheFrameRateCountsWholeSeconds) {
 }
 
 TEST_F(BaseStateTest, ExitLeavesThePersistentCastsAndTheSharedSounds) {
+    // The shared sound list, and one of the state's own.
+    UseSampleDisc("common/Sfx");
+    disc.Write("common/Sfx/CountingState.txt", ReadSampleDiscFile("common/Sfx/Movement.txt"));
     CastManager* casts = CastManager::Instance();
     casts->CreateCast("global", "<CP>\\settings\\global.txt", Cast::GROUP_PERSISTENT, false);
     casts->CreateCast("misc", "<CP>\\settings\\misc.txt", Cast::GROUP_PERSISTENT, false);
@@ -158,4 +161,12 @@ TEST_F(BaseStateTest, CloningCopiesTheSettingsThroughMemory) {
     EXPECT_NE(cast->FindMember("Rock1"), nullptr);
     EXPECT_NE(Reports().find("type name: "), std::string::npos);
     state.Exit();
+}
+
+TEST_F(BaseStateTest, TheInvalidEffectPlaysNothing) {
+    state.PlaySfx(ESoundEffectInvalid);
+    EXPECT_EQ(state.CreateSfx(ESoundEffectInvalid), nullptr);
+    Voice* none = nullptr;
+    state.ReleaseSfx(none);
+    EXPECT_EQ(none, nullptr);
 }

@@ -191,6 +191,7 @@ TEST_F(MainTest, StartUpMountsLoadsAndRegistersInOrderAndExitLeavesNoFontBehind)
     UseSampleDisc("common/misc/fonts/Textures");
     UseSampleDisc("common/misc_textures");
     UseSampleDisc("wii");
+    UseSampleDisc("common/Sfx");
     Reports();
     main->OnInitCore();
     const std::string log = Reports();

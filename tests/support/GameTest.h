@@ -4,6 +4,9 @@
 // runtime globals (the generator, the message box's statics, the application
 // object's background deck) put back as they were found.
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "DiscTest.h"
@@ -36,6 +39,13 @@ protected:
 
     // Copies a folder of the sample disc (relative to its root) onto the test's disc.
     void UseSampleDisc(const std::string& folder) { CopySampleDiscFolder(disc, folder); }
+    // A file of the sample disc, whole.
+    static std::string ReadSampleDiscFile(const std::string& path) {
+        std::ifstream in(std::filesystem::path(ZORVELLO_SAMPLE_DISC) / path, std::ios::binary);
+        std::ostringstream contents;
+        contents << in.rdbuf();
+        return contents.str();
+    }
 
     NumberShuffler savedDeck;
 };
