@@ -6,6 +6,7 @@
 #include "Game/Util/Circle.h"
 #include "Game/Util/GameButton.h"
 #include "Game/Util/NumberShuffler.h"
+#include "Game/Util/SafeArea.h"
 #include "Game/Util/SerializableFRect.h"
 #include "Game/Util/TutorialIconSystem.h"
 #include "Console/Host/Host.h"
@@ -184,4 +185,35 @@ TEST_F(WidgetTest, TutorialIconsReadTheWideFileOnAWideDisplay) {
     TutorialIconSystem wide;
     EXPECT_STREQ(CastManager::Instance()->GetCast(TutorialIconSystem::CAST_NAME)->GetPath().CStr(),
                  "<CP>/settings/TutorialIconSystem_16x9.txt");
+}
+
+TEST_F(WidgetTest, TheSafeAreaWidensItsBarsOutwardOnAWideDisplay) {
+    HostGetConfig().wideScreen = true;
+    ASSERT_TRUE(GraphicsManager::Instance()->Init(nullptr));
+    const float factor = CommonSettings::GetAspectRatioStretchFactor();
+    ASSERT_GT(factor, 1.0f);
+    const SafeArea* area = SafeArea::Instance();
+    // Centred bars stay centred; the side bars move out by half their growth.
+    EXPECT_FLOAT_EQ(area->upperBarSprite->GetBounds().x, 676.0f * factor);
+    EXPECT_FLOAT_EQ(area->upperBarSprite->GetPosition().x, 62.0f - 676.0f * (factor - 1.0f) * 0.5f);
+    EXPECT_FLOAT_EQ(area->lowerBarSprite->GetPosition().y, 542.0f);
+    EXPECT_FLOAT_EQ(area->leftBarSprite->GetPosition().x, -62.0f * (factor - 1.0f) * 0.5f);
+    EXPECT_FLOAT_EQ(area->rightBarSprite->GetPosition().x, 738.0f + 62.0f * (factor - 1.0f) * 0.5f);
+    EXPECT_NEAR(area->leftBarSprite->GetColor(0).alpha, 77.0f / 255.0f, 0.01f);
+}
+
+TEST_F(WidgetTest, AlwaysAndZoomScalesTheCaptionWithTheButton) {
+    ASSERT_TRUE(GraphicsManager::Instance()->Init(nullptr));
+    GameButton::GameButtonSettings settings;
+    settings.textMode = GameButton::TEXT_MODE_ALWAYS_AND_ZOOM;
+    settings.textArea.position = Vector2(0.0f, 50.0f);
+    settings.textArea.size = Vector2(100.0f, 20.0f);
+    GameButton button(&settings);
+    button.SetPosition(Vector2(300.0f, 200.0f));
+    button.hovered = true;
+    button.Update(0.3f);
+    button.Render(Vector2(0.0f, 0.0f));
+    EXPECT_FLOAT_EQ(button.text.size.x, 120.0f);
+    EXPECT_FLOAT_EQ(button.text.position.y, 260.0f);
+    EXPECT_FLOAT_EQ(button.text.scale.x, 1.2f);
 }
