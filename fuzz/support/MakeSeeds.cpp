@@ -73,7 +73,7 @@ std::vector<const char*> ReadersOf(const std::string& path) {
         if (path.size() > 7 && path.compare(path.size() - 7, 7, "Sfx.txt") == 0) {
             return {"Cast", "SettingsText", "SoundTuning"};
         }
-        return {"Cast", "SettingsText"};
+        return {"Cast", "SettingsText", "GameSettings"};
     }
     if (path == "common/Sfx/music.txt") {
         return {"MusicList"};

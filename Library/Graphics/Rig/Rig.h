@@ -35,8 +35,15 @@ public:
 
 class Rig : public RigScene, public Singleton<Rig> {
 public:
-    void Init() { initialized = true; }
+    void Init() {
+        initialized = true;
+        time = 0.0f;
+    }
     void Exit() { initialized = false; }
+    // Advances the animation clock of everything the runtime plays.
+    void Update(float seconds) { time += seconds; }
+    float GetTime() const { return time; }
 
     bool initialized = false;
+    float time = 0.0f;  // seconds since Init
 };
