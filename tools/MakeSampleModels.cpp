@@ -122,11 +122,11 @@ SkeletonDescription Skeleton() {
         bone.lodError = b == 0 ? 1.0f : 0.05f;
         skeleton.bones.push_back(bone);
     }
-    AttributeGroupDescription standard;
+    BoneAttributeGroup standard;
     standard.name = "ET_STANDARD";
-    AttributeDescription walkable{"ISWALKABLE", Int32, 0, 0.0, ""};
-    AttributeDescription height{"HEIGHT", Real32, 0, 1.8, ""};
-    AttributeDescription kind{"ANIMTYPE", String, 0, 0.0, "character"};
+    BoneAttribute walkable{"ISWALKABLE", Int32, 0, 0.0, ""};
+    BoneAttribute height{"HEIGHT", Real32, 0, 1.8, ""};
+    BoneAttribute kind{"ANIMTYPE", String, 0, 0.0, "character"};
     standard.attributes = {walkable, height, kind};
     skeleton.bones[0].groups.push_back(standard);
     return skeleton;

@@ -35,7 +35,8 @@ protected:
         Reports();
     }
     void TearDown() override {
-        DiscTest::TearDown();  // the scene unloads with its singleton
+        Scene()->Exit();  // before the texture and graphics managers go
+        DiscTest::TearDown();
         rig::ResetLog();
         rig::ResetAllocator();
         rig::ResetFileReaders();
