@@ -6,11 +6,13 @@
 
 #include "Console/OS.h"
 #include "Game/BaseState.h"
+#include "Game/Character/DialogSystem.h"
 #include "Game/ErrorMessageState.h"
 #include "Game/Input/ForceFeedback.h"
 #include "Game/Input/InputMapperGame.h"
 #include "Game/LoadingScreen.h"
 #include "Game/Main/BuildVersion.h"
+#include "Game/PhoneCallSettings.h"
 #include "Game/SlideShowState.h"
 #include "Library/Base/Cast.h"
 #include "Library/Base/CastManager.h"
@@ -127,6 +129,7 @@ void Main::OnInit() {
     // The members are their singletons', not the cast's.
     if (Cast* global = casts->GetCast("global")) {
         global->AddMember(ForceFeedback::Instance(), "Force Feedback", false);
+        global->AddMember(PhoneCallSettings::Instance(), "Phone Call Settings", false);
         casts->LoadSettings(global, nullptr);
     }
     if (Cast* misc = casts->GetCast("misc")) {
@@ -140,6 +143,11 @@ void Main::OnInit() {
     }
     Cast* styles = casts->CreateCast("Font Styles", "<CP>/settings/FontStyles.txt", Cast::GROUP_PERSISTENT, false);
     casts->LoadSettings(styles, nullptr);
+    // Each scene makes its own dialog system; the panel's look is shared.
+    Cast* dialogs = casts->CreateCast(DialogSystem::CAST_NAME, "<CP>/settings/DialogSystem.txt",
+                                      Cast::GROUP_PERSISTENT, true);
+    DialogSystem::Settings::Instance()->Init();
+    casts->LoadSettings(dialogs, nullptr);
 }
 
 void Main::OnExit() {
@@ -164,6 +172,7 @@ void Main::OnExit() {
         *font = nullptr;
     }
     LoadingScreen::Instance()->Exit();
+    DialogSystem::Settings::Instance()->Exit();
 }
 
 void Main::OnStateSwitch(const char* name, GameState::ParamList& params) { PrepareLoadingScreen(name, params); }
