@@ -261,7 +261,8 @@ void DialogSystem::FillLocalizedText() {
 }
 
 int DialogSystem::GetTextureIndex(Character character, Gender gender, Emotion emotion) {
-    return character * (GENDER_COUNT * EMOTION_COUNT) + gender * EMOTION_COUNT + emotion;
+    constexpr int PER_CHARACTER = int(GENDER_COUNT) * int(EMOTION_COUNT);
+    return int(character) * PER_CHARACTER + int(gender) * int(EMOTION_COUNT) + int(emotion);
 }
 
 String DialogSystem::GetTexturePath(Character character, Gender gender, Emotion emotion, AvatarOutfit outfit) {

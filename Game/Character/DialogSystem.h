@@ -64,7 +64,7 @@ public:
     static constexpr const char* CAST_NAME = "Dialog System";
     static constexpr const char* LINE_BREAK = "<br>";
     static constexpr int LINE_BREAK_LENGTH = 4;
-    static constexpr int ICON_COUNT = CHARACTER_COUNT * GENDER_COUNT * EMOTION_COUNT;
+    static constexpr int ICON_COUNT = int(CHARACTER_COUNT) * int(GENDER_COUNT) * int(EMOTION_COUNT);
     // Input actions: both are a press of A.
     static constexpr int INPUT_FINISH_CUE = 122;
     static constexpr int INPUT_NEXT_CUE = 123;
