@@ -4,15 +4,19 @@
 #include <string>
 
 #include "Console/Host/Host.h"
+#include "Game/Character/DialogSystem.h"
 #include "Game/ErrorMessageState.h"
 #include "Game/Input/ForceFeedback.h"
 #include "Game/LoadingScreen.h"
 #include "Game/Main.h"
+#include "Game/PhoneCallSettings.h"
 #include "Game/SlideShowState.h"
+#include "Game/Text/GameText.h"
 #include "GameTest.h"
 #include "Library/Base/Cast.h"
 #include "Library/Base/CastManager.h"
 #include "Library/Base/Factory.h"
+#include "Library/Graphics/GameSprite.h"
 #include "Library/Graphics/GraphicsManager.h"
 #include "Library/Graphics/SpriteManager.h"
 #include "Library/Input/InputController.h"
@@ -221,8 +225,21 @@ TEST_F(MainTest, StartUpMountsLoadsAndRegistersInOrderAndExitLeavesNoFontBehind)
     Cast* global = CastManager::Instance()->CreateCast("global", "<CP>\\settings\\global.txt", Cast::GROUP_PERSISTENT, false);
     CastManager::Instance()->CreateCast("misc", "<CP>\\settings\\misc.txt", Cast::GROUP_PERSISTENT, false);
     main->OnInit();
-    ASSERT_EQ(global->GetMemberCount(), 1);
+    ASSERT_EQ(global->GetMemberCount(), 2);
     EXPECT_STREQ(global->GetMember(0)->object->GetName(), "Force Feedback");
+    EXPECT_STREQ(global->GetMember(1)->object->GetName(), "Phone Call Settings");
+    EXPECT_EQ(PhoneCallSettings::Instance()->GetDyingAnimalTimeOut(), 300);
+    // The dialogs' panel: its settings, text box and sprites read from the file.
+    Cast* dialogs = CastManager::Instance()->GetCast("Dialog System");
+    ASSERT_NE(dialogs, nullptr);
+    EXPECT_EQ(dialogs->GetGroup(), Cast::GROUP_PERSISTENT);
+    ASSERT_EQ(dialogs->GetMemberCount(), 4);
+    const DialogSystem::Settings* panel = DialogSystem::Settings::Instance();
+    EXPECT_EQ(dialogs->FindMember("Settings")->object, static_cast<const Object*>(panel));
+    EXPECT_EQ(dialogs->FindMember("Dialog Text")->object, static_cast<Object*>(panel->dialogText));
+    EXPECT_FLOAT_EQ(panel->slideDuration, 0.25f);
+    EXPECT_FLOAT_EQ(panel->dialogText->size.x, 440.0f);
+    EXPECT_FLOAT_EQ(panel->layoutMiddleSprite->GetBounds().x, 480.0f);
     EXPECT_EQ(ForceFeedback::Instance()->GetRumbleConfigs().size(), 10u);
     Cast* styles = CastManager::Instance()->GetCast("Font Styles");
     ASSERT_NE(styles, nullptr);
@@ -237,6 +254,8 @@ TEST_F(MainTest, StartUpMountsLoadsAndRegistersInOrderAndExitLeavesNoFontBehind)
     EXPECT_FALSE(ForceFeedback::Instance()->IsInitialised());
     EXPECT_EQ(LoadingScreen::Instance()->GetBackgroundSprite(0), nullptr);
     EXPECT_EQ(loading->GetMemberCount(), 0);
+    EXPECT_EQ(dialogs->GetMemberCount(), 0);
+    EXPECT_EQ(panel->dialogText, nullptr);
     // As the main program's exit does: the styles created from the file go.
     CastManager::Instance()->DestroyGroup(Cast::GROUP_PERSISTENT);
 }
