@@ -1,7 +1,7 @@
-// The dialog system's two costs. Building it from the sample disc's
-// dialogs.xml (its 224 dialogs with their localized texts; the portraits are
-// already loaded by a live system, so only their lookups remain) beside the
-// XML reader's parse of the same file alone: within 2 times. Starting one
+// The dialog system's two costs. Building its dialogs from the sample disc's
+// dialogs.xml (the 224 dialogs with their cues and localized texts, the
+// constructor's work without the portraits) beside the XML reader's parse of
+// the same file alone: within 2 times. Starting one
 // dialog of a single 600-character cue in a box of four lines (copy, parameter
 // substitution, wrapping into pages) beside one width measurement of the
 // whole text: within 3 times. Both pairs run in the same program run.
@@ -12,6 +12,7 @@
 #include <string>
 
 #include "Console/Host/Host.h"
+#include "Console/Host/OSHost.h"
 #include "Game/Character/DialogSystem.h"
 #include "Game/Text/GameText.h"
 #include "Library/Base/Singleton.h"
@@ -49,23 +50,17 @@ void StopGame() {
 }
 
 struct SampleDialogs {
-    SampleDialogs() {
-        StartGame(ZORVELLO_SAMPLE_DISC);
-        portraits = std::make_unique<DialogSystem>();
-    }
-    ~SampleDialogs() {
-        portraits.reset();
-        StopGame();
-    }
-
-    std::unique_ptr<DialogSystem> portraits;  // keeps the portraits loaded
+    SampleDialogs() { StartGame(ZORVELLO_SAMPLE_DISC); }
+    ~SampleDialogs() { StopGame(); }
 };
 
 void BM_DialogSystemBuild(benchmark::State& state) {
     SampleDialogs sample;
     for (auto _ : state) {
-        DialogSystem dialogs;
-        benchmark::DoNotOptimize(dialogs.GetDialog(Dialog::ID_DYING_ANIMAL).firstCue);
+        DialogSystem::DialogInternal dialogs[Dialog::ID_COUNT];
+        DialogSystem::LoadDialogs(dialogs);
+        DialogSystem::FillLocalizedText(dialogs);
+        benchmark::DoNotOptimize(dialogs[Dialog::ID_DYING_ANIMAL].firstCue);
     }
 }
 BENCHMARK(BM_DialogSystemBuild);
@@ -97,8 +92,8 @@ std::string LongCue() {
 struct LongDialog {
     LongDialog() : text(LongCue()) {
         disc.Write("common/dialogs.xml",
-                   "<Dialogs><Dialog id=\"dyingAnimal\"><Cue text=\"1\" character=\"varnhollow\"/></Dialog></Dialogs>");
-        disc.Write("common/text_english.csv", "1;" + text + "\r\n");
+                   "<Dialogs><Dialog id=\"dyingAnimal\"><Cue text=\"5000\" character=\"varnhollow\"/></Dialog></Dialogs>");
+        disc.Write("common/text_english.csv", "5000;" + text + "\r\n");
         StartGame(disc.Root());
         font.reset(TestFont::Create(16.0f));
         TextDisplay::Instance()->Init();
@@ -126,6 +121,11 @@ void BM_DialogPlayLongCue(benchmark::State& state) {
         dialog.dialogs->Play(Dialog::ID_DYING_ANIMAL, {&animal});
         benchmark::DoNotOptimize(dialog.dialogs->GetPlayingDialog());
     }
+    int pages = 0;
+    for (const DialogSystem::Cue* cue = dialog.dialogs->GetPlayingDialog()->firstCue; cue; cue = cue->next) {
+        ++pages;
+    }
+    state.counters["pages"] = pages;
     state.SetItemsProcessed(state.iterations() * CUE_LENGTH);
 }
 BENCHMARK(BM_DialogPlayLongCue);

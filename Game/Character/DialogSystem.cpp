@@ -14,6 +14,7 @@
 #include "Library/Graphics/Texture.h"
 #include "Library/Graphics/TextureManager.h"
 #include "Library/Input/InputController.h"
+#include "Library/Text/Font.h"
 #include "Library/Text/TextDisplay.h"
 #include "Library/Text/TextManager.h"
 #include "Library/Xml/XmlNode.h"
@@ -52,11 +53,15 @@ Vector2 Lerp(const Vector2& from, const Vector2& to, float t) {
 }
 
 // Measures the words of one text on one line at a time. The line's width
-// grows by what each piece adds after the line's last character, so a line
-// is never measured again from its start and kerning across the seam counts.
+// grows by what each word adds after the line's last character, so a line is
+// never measured again from its start. Without kerning a word adds its own
+// width (and the blank's); with kerning the seams are measured as well.
 class LineMeter {
 public:
-    explicit LineMeter(const TextDisplay* textDisplay) : display(textDisplay) {}
+    explicit LineMeter(const TextDisplay* textDisplay)
+        : display(textDisplay),
+          kerning(textDisplay->fontStyle.font && !textDisplay->fontStyle.font->kerningInfo.empty()),
+          blankWidth(textDisplay->GetTextWidth(" ")) {}
 
     float Width(const char* text) const { return display->GetTextWidth(text); }
     float LineWidth() const { return lineWidth; }
@@ -64,26 +69,48 @@ public:
         lineWidth = 0.0f;
         lastCharacter = '\0';
     }
-    void Append(const std::string& piece) {
+    // The word (measured by the caller), then a blank when asked.
+    void Append(const std::string& word, float wordWidth, bool blank) {
+        if (!kerning) {
+            lineWidth += wordWidth + (blank ? blankWidth : 0.0f);
+        } else {
+            scratch.assign(word);
+            if (blank) {
+                scratch += ' ';
+            }
+            AppendKerned(scratch);
+            return;
+        }
+        if (blank) {
+            lastCharacter = ' ';
+        } else if (!word.empty()) {
+            lastCharacter = word.back();
+        }
+    }
+
+private:
+    void AppendKerned(const std::string& piece) {
         if (piece.empty()) {
             return;
         }
         if (lastCharacter == '\0') {
             lineWidth += Width(piece.c_str());
         } else {
-            scratch.assign(1, lastCharacter);
-            const float alone = Width(scratch.c_str());
-            scratch += piece;
-            lineWidth += Width(scratch.c_str()) - alone;
+            joined.assign(1, lastCharacter);
+            const float alone = Width(joined.c_str());
+            joined += piece;
+            lineWidth += Width(joined.c_str()) - alone;
         }
         lastCharacter = piece.back();
     }
 
-private:
     const TextDisplay* display;
+    bool kerning;
+    float blankWidth;
     float lineWidth = 0.0f;
     char lastCharacter = '\0';
     std::string scratch;
+    std::string joined;
 };
 
 void CopyCueFields(const DialogSystem::Cue& from, DialogSystem::Cue& to) {
@@ -176,10 +203,10 @@ void DialogSystem::Settings::Serialize(Serializer* serializer, const char* name)
 // Loading
 
 DialogSystem::DialogSystem() {
-    LoadDialogs();
+    LoadDialogs(dialogs);
     LoadIconsTextures();
     iconSprite = new GameSprite;
-    FillLocalizedText();
+    FillLocalizedText(dialogs);
 }
 
 DialogSystem::~DialogSystem() {
@@ -193,7 +220,7 @@ DialogSystem::~DialogSystem() {
     delete iconSprite;
 }
 
-void DialogSystem::LoadDialogs() {
+void DialogSystem::LoadDialogs(DialogInternal (&table)[Dialog::ID_COUNT]) {
     XmlParser parser;
     XmlNode* root = parser.ParseFile(DIALOGS_PATH);
     if (!root) {
@@ -208,7 +235,7 @@ void DialogSystem::LoadDialogs() {
         if (id == Dialog::ID_NONE) {
             continue;
         }
-        DialogInternal& dialog = dialogs[id];
+        DialogInternal& dialog = table[id];
         if (dialog.found) {
             Warning("DialogSystem: %s is defined twice, the later one is kept", Dialog::ID_STRINGS[id]);
             dialog.Clear();
@@ -246,9 +273,9 @@ void DialogSystem::LoadDialogs() {
     delete root;
 }
 
-void DialogSystem::FillLocalizedText() {
+void DialogSystem::FillLocalizedText(DialogInternal (&table)[Dialog::ID_COUNT]) {
     const TextManager* texts = TextManager::Instance();
-    for (DialogInternal& dialog : dialogs) {
+    for (DialogInternal& dialog : table) {
         for (Cue* cue = dialog.firstCue; cue; cue = cue->next) {
             cue->text.Clear();
             for (int line = 0; texts->HasText(cue->textId, line); ++line) {
@@ -359,7 +386,8 @@ DialogSystem::DialogInternal* DialogSystem::CreatePlayingDialog(Dialog::Id id, c
 
     LineMeter meter(display);
     std::string word;
-    std::string piece;
+    std::string line;
+    std::string page;
     Cue** tail = &copy->firstCue;
     for (const Cue* source = dialogs[id].firstCue; source; source = source->next) {
         Cue* cue = new Cue;
@@ -368,7 +396,8 @@ DialogSystem::DialogInternal* DialogSystem::CreatePlayingDialog(Dialog::Id id, c
         tail = &cue->next;
         const String full = ParamString::Create(source->text.CStr(), params);
         cue->gender = characterGender[cue->character];
-        String line;
+        page.clear();
+        line.clear();
         meter.Clear();
         int lines = 0;
         const char* text = full.CStr();
@@ -380,30 +409,33 @@ DialogSystem::DialogInternal* DialogSystem::CreatePlayingDialog(Dialog::Id id, c
             }
             const bool last = end >= length;
             word.assign(text + start, end - start);
+            const float wordWidth = meter.Width(word.c_str());
             // A word wider than the box stands on a line of its own.
-            if (!line.IsEmpty() && meter.Width(word.c_str()) + meter.LineWidth() > maxWidth) {
-                cue->text += line;
-                cue->text += LINE_BREAK;
-                line.Clear();
+            if (!line.empty() && wordWidth + meter.LineWidth() > maxWidth) {
+                page += line;
+                page += LINE_BREAK;
+                line.clear();
                 meter.Clear();
                 if (++lines >= maxLines) {
-                    Cue* page = new Cue;
-                    CopyCueFields(*cue, *page);
-                    *tail = page;
-                    tail = &page->next;
-                    cue = page;
+                    cue->text = page.c_str();
+                    page.clear();
+                    Cue* next = new Cue;
+                    CopyCueFields(*cue, *next);
+                    *tail = next;
+                    tail = &next->next;
+                    cue = next;
                     lines = 0;
                 }
             }
-            piece = word;
+            line += word;
             if (!last) {
-                piece += ' ';
+                line += ' ';
             }
-            line += piece.c_str();
-            meter.Append(piece);
+            meter.Append(word, wordWidth, !last);
             start = end + 1;
         }
-        cue->text += line;
+        page += line;
+        cue->text = page.c_str();
     }
     if (box) {
         box->PopTextStyle();

@@ -183,10 +183,13 @@ public:
     const Vector2& GetIconPosition() const { return iconPosition; }
     GameSprite* GetIconSprite() const { return iconSprite; }
 
+    // The constructor's reading of "dialogs.xml" into the table (cues without
+    // text) and its filling of the cue texts from the text table.
+    static void LoadDialogs(DialogInternal (&table)[Dialog::ID_COUNT]);
+    static void FillLocalizedText(DialogInternal (&table)[Dialog::ID_COUNT]);
+
 private:
-    void LoadDialogs();
     void LoadIconsTextures();
-    void FillLocalizedText();
     // The owned copy of the dialog, its texts with the parameters put in and
     // wrapped into pages of at most the lines the text box holds.
     DialogInternal* CreatePlayingDialog(Dialog::Id id, const ParamString::ParamList& params);

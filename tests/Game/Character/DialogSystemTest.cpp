@@ -581,3 +581,17 @@ TEST_F(DialogSystemTest, TheSampleDiscDefinesEveryDialogWithTextsInBothTables) {
         TextManager::Instance()->Exit();
     }
 }
+
+TEST_F(DialogSystemTest, KerningAcrossTheSeamOfALineCounts) {
+    // " b" pulls the b 10 to the left: "aa bb " is 24 wide, not 34, so "cccc"
+    // (24) still fits a box of 50.
+    font->kerningInfo[" b"] = -10.0f;
+    std::string texts = std::string(TEXTS) + "200;aa bb cccc\r\n";
+    Load(Dialog(GREETING, Cue(200, "avatar")), texts);
+    settings->dialogText->size = Vector2(50.0f, 30.0f);
+    dialogs->Play(Dialog::ID_LAND_RANGER_MALE_GREETINGS_1);
+    EXPECT_EQ(Pages(), (std::vector<std::string>{"aa bb cccc"}));
+    font->kerningInfo.clear();
+    dialogs->Play(Dialog::ID_LAND_RANGER_MALE_GREETINGS_1);
+    EXPECT_EQ(Pages(), (std::vector<std::string>{"aa bb <br>cccc"}));
+}
