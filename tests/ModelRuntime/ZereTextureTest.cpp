@@ -401,8 +401,7 @@ TEST_F(ZereTextureTest, TexturesRoundTripWithinASmallTolerance) {
         options.flags = c.flags;
         const std::vector<uint8_t> level = EncodeZereTexture(picture.data(), c.width, c.height, options);
         ASSERT_TRUE(Decode(c.width, c.height, c.flags, level)) << c.flags;
-        // 9/7 in fixed point is not exactly invertible: a few units.
-        EXPECT_LE(LargestError(picture, c.width, c.height, (c.flags & ZereAlpha) ? 4 : 3), 3)
+        EXPECT_LE(LargestError(picture, c.width, c.height, (c.flags & ZereAlpha) ? 4 : 3), ZERE_ROUND_TRIP_TOLERANCE)
             << c.width << "x" << c.height << " flags " << c.flags;
         EXPECT_TRUE(GuardsHold(c.width, c.height));
         if (!(c.flags & ZereAlpha)) {
@@ -435,13 +434,13 @@ TEST_F(ZereTextureTest, SmallLevelsAreStoredRawAndOthersOnPaddedPlanes) {
     level = EncodeZereTexture(picture.data(), 16, 17, options);
     EXPECT_GE(static_cast<int64_t>(LoadLE32(level.data())), int64_t{16} * 32 * 2 + 32);
     ASSERT_TRUE(Decode(16, 17, ZereVersion1, level));
-    EXPECT_LE(LargestError(picture, 16, 17, 3), 3);
+    EXPECT_LE(LargestError(picture, 16, 17, 3), ZERE_ROUND_TRIP_TOLERANCE);
     EXPECT_TRUE(GuardsHold(16, 17));
 
     // 20 x 20 on 32 x 32: only the top-left 20 x 20 pixels arrive.
     level = EncodeZereTexture(picture.data(), 20, 20, options);
     ASSERT_TRUE(Decode(20, 20, ZereVersion1, level));
-    EXPECT_LE(LargestError(picture, 20, 20, 3), 3);
+    EXPECT_LE(LargestError(picture, 20, 20, 3), ZERE_ROUND_TRIP_TOLERANCE);
     EXPECT_TRUE(GuardsHold(20, 20));
     // The planes are 32 x 32: a 20 x 32 reading of them gives the same
     // first 20 rows.
@@ -514,11 +513,11 @@ TEST_F(ZereCopyTest, ALayoutWithAlphaDecodesFourPlanesWithoutTheFlag) {
     const std::vector<uint8_t> picture = Picture(40, 24, 2);
     Store(40, 24, ZereVersion1, RGBA8888PixelFormat, picture, ZereVersion1 | ZereAlpha);
     ASSERT_TRUE(Copy());
-    EXPECT_LE(LargestError(picture, 40, 24, 4), 3);
+    EXPECT_LE(LargestError(picture, 40, 24, 4), ZERE_ROUND_TRIP_TOLERANCE);
     // The same stored flags with a layout without alpha read three planes.
     Store(40, 24, ZereVersion1, RGB888PixelFormat, picture, ZereVersion1);
     ASSERT_TRUE(Copy());
-    EXPECT_LE(LargestError(picture, 40, 24, 3), 3);
+    EXPECT_LE(LargestError(picture, 40, 24, 3), ZERE_ROUND_TRIP_TOLERANCE);
     EXPECT_EQ(pixels[3], 255);
 }
 
@@ -528,7 +527,7 @@ TEST_F(ZereCopyTest, AVersion0LevelDecodesAlikeEveryTimeAndKeepsItsBytes) {
     const std::vector<uint8_t> before = stored;
     ASSERT_TRUE(Copy());
     const std::vector<uint8_t> first = pixels;
-    EXPECT_LE(LargestError(picture, 32, 32, 3), 3);
+    EXPECT_LE(LargestError(picture, 32, 32, 3), ZERE_ROUND_TRIP_TOLERANCE);
     // A second material's map over the same texture.
     ASSERT_TRUE(Copy());
     EXPECT_EQ(pixels, first);

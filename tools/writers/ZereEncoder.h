@@ -51,6 +51,11 @@ ZereCodedPlane EncodeZerePlane(int32_t version, const ZereCoefficientPlane& plan
 std::vector<uint8_t> EncodeZereLevel(int32_t version, const std::vector<ZereCoefficientPlane>& planes);
 
 // The pixel front end.
+
+// How far a channel of a decoded picture may stray from the picture coded
+// with quantiser steps of 1: the fixed-point 9/7 synthesis is not exactly
+// the inverse of the analysis, and Haar rounds negative sums down.
+constexpr int32_t ZERE_ROUND_TRIP_TOLERANCE = 4;
 struct ZereTextureOptions {
     int32_t flags = rig::ZereVersion1;  // zere_flags
     // The quantiser step of the high bands of levels 0 (finest) to 3.
