@@ -17,7 +17,9 @@ struct Version0 {
     static constexpr int32_t VERSION = 0;
     using Bits = bitwise::_ARITHBITS;
     using Model = bitwise::ARITHDATA;
-    static void Start(Bits& bits, const uint8_t* bytes, const uint8_t* end) { bitwise::ArithBitsStart(bits, bytes, end); }
+    static void Start(Bits& bits, const uint8_t* bytes, const uint8_t* end) {
+        bitwise::ArithBitsStart(bits, bytes, end);
+    }
     static uint32_t GetValue(Bits& bits, uint32_t total) { return bitwise::ArithBitsGetValue(bits, total); }
     // The target is taken without consuming, as ArithBitsGetValue computes it.
     static uint32_t Get(Bits& bits, uint32_t total) { return bitwise::ArithBitsTarget(bits, total); }
@@ -30,14 +32,18 @@ struct Version0 {
     }
     static int32_t Decompress(Model& model, Bits& bits) { return bitwise::Arith_decompress(model, bits); }
     static bool IsNew(int32_t decoded) { return bitwise::ArithIsNewSymbol(decoded); }
-    static void SetNew(Model& model, int32_t handle, uint32_t symbol) { bitwise::ArithSetNewSymbol(model, handle, symbol); }
+    static void SetNew(Model& model, int32_t handle, uint32_t symbol) {
+        bitwise::ArithSetNewSymbol(model, handle, symbol);
+    }
 };
 
 struct Version1 {
     static constexpr int32_t VERSION = 1;
     using Bits = range::_ARITHBITS;
     using Model = range::ARITHDATA;
-    static void Start(Bits& bits, const uint8_t* bytes, const uint8_t* end) { range::ArithBitsGetStart(bits, bytes, end); }
+    static void Start(Bits& bits, const uint8_t* bytes, const uint8_t* end) {
+        range::ArithBitsGetStart(bits, bytes, end);
+    }
     static uint32_t GetValue(Bits& bits, uint32_t total) { return range::ArithBitsGetValue(bits, total); }
     static uint32_t Get(Bits& bits, uint32_t total) { return range::ArithBitsGet(bits, total); }
     static void Remove(Bits& bits, uint32_t start, uint32_t size, uint32_t total) {
@@ -49,14 +55,18 @@ struct Version1 {
     }
     static int32_t Decompress(Model& model, Bits& bits) { return range::Arith_decompress(model, bits); }
     static bool IsNew(int32_t decoded) { return range::ArithIsNewSymbol(decoded); }
-    static void SetNew(Model& model, int32_t handle, uint32_t symbol) { range::ArithSetNewSymbol(model, handle, symbol); }
+    static void SetNew(Model& model, int32_t handle, uint32_t symbol) {
+        range::ArithSetNewSymbol(model, handle, symbol);
+    }
 };
 
 constexpr int32_t RoundUp16(int64_t bytes) { return static_cast<int32_t>((bytes + 15) & ~int64_t{15}); }
 
 // A magnitude alphabet of M + 1 symbols; a model holds at most 65535, and
 // the 65536th value of M = 65535 would be refused as a new symbol.
-int32_t MagnitudeAlphabet(uint32_t maxMagnitude) { return static_cast<int32_t>(std::min<uint32_t>(maxMagnitude + 1, 65535)); }
+int32_t MagnitudeAlphabet(uint32_t maxMagnitude) {
+    return static_cast<int32_t>(std::min<uint32_t>(maxMagnitude + 1, 65535));
+}
 
 template <typename V>
 int32_t HighContextTableBytes(int32_t models) {
@@ -185,7 +195,8 @@ bool DecodeHigh(typename V::Bits& bits, zere_raw_bits& raw, int16_t* start, int3
     int32_t x = 1 % width, y = 1 / width;
     for (int64_t position = 1; position < samples;) {
         if (--groupsLeft < 0) {
-            RIG_ERROR(TextureLogMessage, "Zere high band of %lld samples does not end", static_cast<long long>(samples));
+            RIG_ERROR(TextureLogMessage, "Zere high band of %lld samples does not end",
+                      static_cast<long long>(samples));
             return false;
         }
         uint32_t literalSymbol, runSymbol;
@@ -208,10 +219,14 @@ bool DecodeHigh(typename V::Bits& bits, zere_raw_bits& raw, int16_t* start, int3
                 ++y;
             }
         }
+        // Zeros a row piece at a time.
         const int64_t runEnd = std::min<int64_t>(position + ZereZeroRun(runSymbol), samples);
-        for (; position < runEnd; ++position) {
-            start[static_cast<intptr_t>(y) * rowStep + x] = 0;
-            if (++x == width) {
+        while (position < runEnd) {
+            const int32_t span = static_cast<int32_t>(std::min<int64_t>(runEnd - position, width - x));
+            std::fill_n(start + static_cast<intptr_t>(y) * rowStep + x, span, int16_t{0});
+            position += span;
+            x += span;
+            if (x == width) {
                 x = 0;
                 ++y;
             }
@@ -239,8 +254,8 @@ void ReadEscapes(typename V::Bits& bits, uint8_t* rowFlags, int32_t H) {
 }
 
 template <typename V>
-int32_t PlaneDecode(const uint8_t* bytes, int32_t byteCount, int16_t* plane, int32_t W, int32_t H,
-                    uint8_t* rowFlags, void* modelMemory, int32_t modelBytes) {
+int32_t PlaneDecode(const uint8_t* bytes, int32_t byteCount, int16_t* plane, int32_t W, int32_t H, uint8_t* rowFlags,
+                    void* modelMemory, int32_t modelBytes) {
     if (byteCount < ZERE_PLANE_HEADER_BYTES) {
         RIG_ERROR(TextureLogMessage, "Zere plane header needs %d bytes, %d are left", ZERE_PLANE_HEADER_BYTES,
                   byteCount);
@@ -249,8 +264,8 @@ int32_t PlaneDecode(const uint8_t* bytes, int32_t byteCount, int16_t* plane, int
     const uint32_t arithmeticBytes = LoadLE32(bytes), rawBytes = LoadLE32(bytes + 4);
     const uint64_t planeBytes = uint64_t{ZERE_PLANE_HEADER_BYTES} + arithmeticBytes + rawBytes;
     if (planeBytes > static_cast<uint64_t>(byteCount)) {
-        RIG_ERROR(TextureLogMessage, "Zere plane of %u + %u coded bytes runs past the %d bytes left",
-                  arithmeticBytes, rawBytes, byteCount);
+        RIG_ERROR(TextureLogMessage, "Zere plane of %u + %u coded bytes runs past the %d bytes left", arithmeticBytes,
+                  rawBytes, byteCount);
         return -1;
     }
     // The arithmetic decoder may read on into the bytes behind its stream,
@@ -329,8 +344,8 @@ bool decode_high_1(bitwise::_ARITHBITS& bits, zere_raw_bits& raw, int16_t* start
     return DecodeHigh<Version0>(bits, raw, start, rowStep, width, height, modelMemory, modelBytes);
 }
 void read_escapes(bitwise::_ARITHBITS& bits, uint8_t* rowFlags, int32_t H) { ReadEscapes<Version0>(bits, rowFlags, H); }
-int32_t plane_decode(const uint8_t* bytes, int32_t byteCount, int16_t* plane, int32_t W, int32_t H,
-                     uint8_t* rowFlags, void* modelMemory, int32_t modelBytes) {
+int32_t plane_decode(const uint8_t* bytes, int32_t byteCount, int16_t* plane, int32_t W, int32_t H, uint8_t* rowFlags,
+                     void* modelMemory, int32_t modelBytes) {
     return PlaneDecode<Version0>(bytes, byteCount, plane, W, H, rowFlags, modelMemory, modelBytes);
 }
 }  // namespace zere0
@@ -345,8 +360,8 @@ bool decode_high_1(range::_ARITHBITS& bits, zere_raw_bits& raw, int16_t* start, 
     return DecodeHigh<Version1>(bits, raw, start, rowStep, width, height, modelMemory, modelBytes);
 }
 void read_escapes(range::_ARITHBITS& bits, uint8_t* rowFlags, int32_t H) { ReadEscapes<Version1>(bits, rowFlags, H); }
-int32_t plane_decode(const uint8_t* bytes, int32_t byteCount, int16_t* plane, int32_t W, int32_t H,
-                     uint8_t* rowFlags, void* modelMemory, int32_t modelBytes) {
+int32_t plane_decode(const uint8_t* bytes, int32_t byteCount, int16_t* plane, int32_t W, int32_t H, uint8_t* rowFlags,
+                     void* modelMemory, int32_t modelBytes) {
     return PlaneDecode<Version1>(bytes, byteCount, plane, W, H, rowFlags, modelMemory, modelBytes);
 }
 }  // namespace zere1

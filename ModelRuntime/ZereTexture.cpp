@@ -103,27 +103,45 @@ bool FromZereTC1(int16_t* const* planes, int32_t planeCount, const uint8_t* byte
     return DecodePlanes(1, zere1::plane_decode, planes, planeCount, bytes, byteCount, W, H, scratch, scratchSize);
 }
 
-void ZerePlanesToRGBA(const int16_t* const* planes, int32_t planeCount, int64_t sampleCount, bool shiftMode,
-                      uint8_t* rgba) {
-    const int16_t *p0 = planes[0], *p1 = planes[1], *p2 = planes[2];
-    const int16_t* p3 = planeCount > 3 ? planes[3] : nullptr;
-    for (int64_t i = 0; i < sampleCount; ++i, rgba += 4) {
-        int32_t r, g, b, a;
-        if (shiftMode) {
+namespace {
+
+// One mode and plane count per loop, so that the loop has no branch left.
+template <bool SHIFT_MODE, bool ALPHA>
+void PlanesToRGBA(const int16_t* const* planes, int64_t sampleCount, uint8_t* rgba) {
+    const int16_t *p0 = planes[0], *p1 = planes[1], *p2 = planes[2], *p3 = ALPHA ? planes[3] : nullptr;
+    for (int64_t i = 0; i < sampleCount; ++i) {
+        int32_t r, g, b, a = 255;
+        if (SHIFT_MODE) {
             r = p0[i] >> 2;
             g = p1[i] >> 2;
             b = p2[i] >> 2;
-            a = p3 ? p3[i] >> 2 : 255;
+            if (ALPHA) {
+                a = p3[i] >> 2;
+            }
         } else {
             g = p0[i] - (p1[i] + p2[i]) / 4;
             r = p1[i] + g;
             b = p2[i] + g;
-            a = p3 ? p3[i] : 255;
+            if (ALPHA) {
+                a = p3[i];
+            }
         }
-        rgba[0] = Clamp255(r);
-        rgba[1] = Clamp255(g);
-        rgba[2] = Clamp255(b);
-        rgba[3] = Clamp255(a);
+        rgba[4 * i] = Clamp255(r);
+        rgba[4 * i + 1] = Clamp255(g);
+        rgba[4 * i + 2] = Clamp255(b);
+        rgba[4 * i + 3] = Clamp255(a);
+    }
+}
+
+}  // namespace
+
+void ZerePlanesToRGBA(const int16_t* const* planes, int32_t planeCount, int64_t sampleCount, bool shiftMode,
+                      uint8_t* rgba) {
+    const bool alpha = planeCount > 3;
+    if (shiftMode) {
+        (alpha ? PlanesToRGBA<true, true> : PlanesToRGBA<true, false>)(planes, sampleCount, rgba);
+    } else {
+        (alpha ? PlanesToRGBA<false, true> : PlanesToRGBA<false, false>)(planes, sampleCount, rgba);
     }
 }
 
@@ -132,8 +150,8 @@ bool ZereDecompressTexture(int32_t width, int32_t height, int32_t flags, int32_t
     const bool alpha = (flags & ZereAlpha) != 0;
     const int64_t pixels = int64_t{width} * height;
     if (width < 1 || height < 1 || !bytes || byteCount < 0) {
-        RIG_ERROR(TextureLogMessage, "Zere level of %dx%d pixels with %d stored bytes cannot be decoded", width,
-                  height, byteCount);
+        RIG_ERROR(TextureLogMessage, "Zere level of %dx%d pixels with %d stored bytes cannot be decoded", width, height,
+                  byteCount);
         return false;
     }
     if (pixels <= ZERE_RAW_MAX_PIXELS) {
@@ -143,8 +161,8 @@ bool ZereDecompressTexture(int32_t width, int32_t height, int32_t flags, int32_t
                       static_cast<long long>(pixels * bytesPerPixel), byteCount);
             return false;
         }
-        ConvertPixelFormat(width, height, alpha ? RGBA8888PixelFormat : RGB888PixelFormat, width * bytesPerPixel,
-                           bytes, destinationLayout, destinationStride, destinationPixels);
+        ConvertPixelFormat(width, height, alpha ? RGBA8888PixelFormat : RGB888PixelFormat, width * bytesPerPixel, bytes,
+                           destinationLayout, destinationStride, destinationPixels);
         return true;
     }
 

@@ -113,7 +113,9 @@ inline int32_t ZereBitLength(uint32_t value, int32_t version) {
 }
 
 // What the symbols of the two count models stand for.
-inline int32_t ZereLiteralCount(uint32_t symbol) { return symbol < 60 ? static_cast<int32_t>(symbol) : 128 << (symbol - 60); }
+inline int32_t ZereLiteralCount(uint32_t symbol) {
+    return symbol < 60 ? static_cast<int32_t>(symbol) : 128 << (symbol - 60);
+}
 // Symbols 252 to 255: 512, 1024, 2048 and 3072 zeros, plus 2.
 constexpr int32_t ZERE_LONG_RUNS[4] = {514, 1026, 2050, 3074};
 inline int32_t ZereZeroRun(uint32_t symbol) {

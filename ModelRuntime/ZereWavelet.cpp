@@ -43,7 +43,8 @@ inline Pixel* RowAt(Pixel* base, int32_t pitch, int32_t row) {
 }
 
 // One row of n pairs; `high` null leaves the high-band terms out.
-void Synthesize97Row(int16_t* out, const int16_t* low, const int16_t* high, int32_t n) {
+void Synthesize97Row(int16_t* __restrict out, const int16_t* __restrict low, const int16_t* __restrict high,
+                     int32_t n) {
     auto pairAt = [&](int32_t i, bool mirrored) {
         auto l = [&](int32_t j) { return Wide(low[mirrored ? MirrorLow(j, n) : j]); };
         auto h = [&](int32_t j) { return high ? Wide(high[mirrored ? MirrorHigh(j, n) : j]) : 0u; };
@@ -53,9 +54,14 @@ void Synthesize97Row(int16_t* out, const int16_t* low, const int16_t* high, int3
     // Only the first two and the last two pairs reach past the ends.
     pairAt(0, true);
     pairAt(1, true);
+    // The interior, where no tap reaches past an end.
     if (high) {
         for (int32_t i = 2; i < n - 2; ++i) {
-            pairAt(i, false);
+            const uint32_t lm1 = Wide(low[i - 1]), l0 = Wide(low[i]), l1 = Wide(low[i + 1]), l2 = Wide(low[i + 2]);
+            const uint32_t hm2 = Wide(high[i - 2]), hm1 = Wide(high[i - 1]), h0 = Wide(high[i]),
+                           h1 = Wide(high[i + 1]), h2 = Wide(high[i + 2]);
+            out[2 * i] = Even97(lm1, l0, l1, hm2, hm1, h0, h1);
+            out[2 * i + 1] = Odd97(lm1, l0, l1, l2, hm2, hm1, h0, h1, h2);
         }
     } else {
         for (int32_t i = 2; i < n - 2; ++i) {
@@ -68,10 +74,30 @@ void Synthesize97Row(int16_t* out, const int16_t* low, const int16_t* high, int3
     pairAt(n - 1, true);
 }
 
+// One output row of the vertical pass from the rows of the taps; the output
+// is never one of them, so the columns go in vector steps.
+void EvenRow97(int16_t* __restrict out, const int16_t* __restrict lm1, const int16_t* __restrict l0,
+               const int16_t* __restrict l1, const int16_t* __restrict hm2, const int16_t* __restrict hm1,
+               const int16_t* __restrict h0, const int16_t* __restrict h1, int32_t width) {
+    for (int32_t x = 0; x < width; ++x) {
+        out[x] = Even97(Wide(lm1[x]), Wide(l0[x]), Wide(l1[x]), Wide(hm2[x]), Wide(hm1[x]), Wide(h0[x]), Wide(h1[x]));
+    }
+}
+
+void OddRow97(int16_t* __restrict out, const int16_t* __restrict lm1, const int16_t* __restrict l0,
+              const int16_t* __restrict l1, const int16_t* __restrict l2, const int16_t* __restrict hm2,
+              const int16_t* __restrict hm1, const int16_t* __restrict h0, const int16_t* __restrict h1,
+              const int16_t* __restrict h2, int32_t width) {
+    for (int32_t x = 0; x < width; ++x) {
+        out[x] = Odd97(Wide(lm1[x]), Wide(l0[x]), Wide(l1[x]), Wide(l2[x]), Wide(hm2[x]), Wide(hm1[x]), Wide(h0[x]),
+                       Wide(h1[x]), Wide(h2[x]));
+    }
+}
+
 }  // namespace
 
-void iDWTrow(int16_t* destination, int32_t destinationPitch, const int16_t* source, int32_t sourcePitch,
-             int32_t width, int32_t /*height*/, const uint8_t* rowFlags, int32_t firstRow, int32_t rowCount) {
+void iDWTrow(int16_t* destination, int32_t destinationPitch, const int16_t* source, int32_t sourcePitch, int32_t width,
+             int32_t /*height*/, const uint8_t* rowFlags, int32_t firstRow, int32_t rowCount) {
     const int32_t n = width / 2;
     for (int32_t y = firstRow; y < firstRow + rowCount; ++y) {
         const int16_t* in = RowAt(source, sourcePitch, y);
@@ -80,8 +106,8 @@ void iDWTrow(int16_t* destination, int32_t destinationPitch, const int16_t* sour
     }
 }
 
-void iHarrrow(int16_t* destination, int32_t destinationPitch, const int16_t* source, int32_t sourcePitch,
-              int32_t width, int32_t /*height*/, const uint8_t* /*rowFlags*/, int32_t firstRow, int32_t rowCount) {
+void iHarrrow(int16_t* destination, int32_t destinationPitch, const int16_t* source, int32_t sourcePitch, int32_t width,
+              int32_t /*height*/, const uint8_t* /*rowFlags*/, int32_t firstRow, int32_t rowCount) {
     const int32_t n = width / 2;
     for (int32_t y = firstRow; y < firstRow + rowCount; ++y) {
         const int16_t* in = RowAt(source, sourcePitch, y);
@@ -94,8 +120,8 @@ void iHarrrow(int16_t* destination, int32_t destinationPitch, const int16_t* sou
     }
 }
 
-void iDWTcol(int16_t* destination, int32_t destinationPitch, const int16_t* source, int32_t sourcePitch,
-             int32_t width, int32_t height, int32_t firstRow, int32_t rowCount) {
+void iDWTcol(int16_t* destination, int32_t destinationPitch, const int16_t* source, int32_t sourcePitch, int32_t width,
+             int32_t height, int32_t firstRow, int32_t rowCount) {
     const int32_t n = height / 2;
     auto low = [&](int32_t i) { return RowAt(source, sourcePitch, 2 * MirrorLow(i, n)); };
     auto high = [&](int32_t i) { return RowAt(source, sourcePitch, 2 * MirrorHigh(i, n) + 1); };
@@ -105,23 +131,17 @@ void iDWTcol(int16_t* destination, int32_t destinationPitch, const int16_t* sour
         const int16_t *hm2 = high(i - 2), *hm1 = high(i - 1), *h0 = high(i), *h1 = high(i + 1), *h2 = high(i + 2);
         if (2 * i >= firstRow) {
             int16_t* out = RowAt(destination, destinationPitch, 2 * i);
-            for (int32_t x = 0; x < width; ++x) {
-                out[x] = Even97(Wide(lm1[x]), Wide(l0[x]), Wide(l1[x]), Wide(hm2[x]), Wide(hm1[x]), Wide(h0[x]),
-                                Wide(h1[x]));
-            }
+            EvenRow97(out, lm1, l0, l1, hm2, hm1, h0, h1, width);
         }
         if (2 * i + 1 <= lastRow) {
             int16_t* out = RowAt(destination, destinationPitch, 2 * i + 1);
-            for (int32_t x = 0; x < width; ++x) {
-                out[x] = Odd97(Wide(lm1[x]), Wide(l0[x]), Wide(l1[x]), Wide(l2[x]), Wide(hm2[x]), Wide(hm1[x]),
-                               Wide(h0[x]), Wide(h1[x]), Wide(h2[x]));
-            }
+            OddRow97(out, lm1, l0, l1, l2, hm2, hm1, h0, h1, h2, width);
         }
     }
 }
 
-void iHarrcol(int16_t* destination, int32_t destinationPitch, const int16_t* source, int32_t sourcePitch,
-              int32_t width, int32_t /*height*/, int32_t firstRow, int32_t rowCount) {
+void iHarrcol(int16_t* destination, int32_t destinationPitch, const int16_t* source, int32_t sourcePitch, int32_t width,
+              int32_t /*height*/, int32_t firstRow, int32_t rowCount) {
     for (int32_t y = firstRow; y < firstRow + rowCount; ++y) {
         const int16_t* low = RowAt(source, sourcePitch, y & ~1);
         const int16_t* high = RowAt(source, sourcePitch, y | 1);
@@ -133,8 +153,7 @@ void iHarrcol(int16_t* destination, int32_t destinationPitch, const int16_t* sou
     }
 }
 
-void iDWT2D(int16_t* plane, int32_t pitch, int32_t width, int32_t height, const uint8_t* rowFlags,
-            int16_t* scratch) {
+void iDWT2D(int16_t* plane, int32_t pitch, int32_t width, int32_t height, const uint8_t* rowFlags, int16_t* scratch) {
     const int32_t scratchPitch = width * static_cast<int32_t>(sizeof(int16_t));
     auto rows = width >= ZERE_97_MIN_ROW ? iDWTrow : iHarrrow;
     auto columns = height >= ZERE_97_MIN_COLUMN ? iDWTcol : iHarrcol;

@@ -23,33 +23,38 @@ constexpr int32_t ZERE_97_MIN_COLUMN = 10;
 // One level in place. The scratch holds width x height samples. Row flags
 // (level 0 only; one byte per row, or null): a row flagged 0 has an all-zero
 // high half, whose terms are then left out.
-void iDWT2D(int16_t* plane, int32_t pitch, int32_t width, int32_t height, const uint8_t* rowFlags,
-            int16_t* scratch);
+void iDWT2D(int16_t* plane, int32_t pitch, int32_t width, int32_t height, const uint8_t* rowFlags, int16_t* scratch);
 
 // The horizontal synthesis of rows [firstRow, firstRow + rowCount), each from
 // its two halves in the source into the same row of the destination.
-void iDWTrow(int16_t* destination, int32_t destinationPitch, const int16_t* source, int32_t sourcePitch,
-             int32_t width, int32_t height, const uint8_t* rowFlags, int32_t firstRow, int32_t rowCount);
-void iHarrrow(int16_t* destination, int32_t destinationPitch, const int16_t* source, int32_t sourcePitch,
-              int32_t width, int32_t height, const uint8_t* rowFlags, int32_t firstRow, int32_t rowCount);
+void iDWTrow(int16_t* destination, int32_t destinationPitch, const int16_t* source, int32_t sourcePitch, int32_t width,
+             int32_t height, const uint8_t* rowFlags, int32_t firstRow, int32_t rowCount);
+void iHarrrow(int16_t* destination, int32_t destinationPitch, const int16_t* source, int32_t sourcePitch, int32_t width,
+              int32_t height, const uint8_t* rowFlags, int32_t firstRow, int32_t rowCount);
 
 // The vertical synthesis of output rows [firstRow, firstRow + rowCount) from
 // the source's even (low-pass) and odd (high-pass) rows, every column.
-void iDWTcol(int16_t* destination, int32_t destinationPitch, const int16_t* source, int32_t sourcePitch,
-             int32_t width, int32_t height, int32_t firstRow, int32_t rowCount);
-void iHarrcol(int16_t* destination, int32_t destinationPitch, const int16_t* source, int32_t sourcePitch,
-              int32_t width, int32_t height, int32_t firstRow, int32_t rowCount);
+void iDWTcol(int16_t* destination, int32_t destinationPitch, const int16_t* source, int32_t sourcePitch, int32_t width,
+             int32_t height, int32_t firstRow, int32_t rowCount);
+void iHarrcol(int16_t* destination, int32_t destinationPitch, const int16_t* source, int32_t sourcePitch, int32_t width,
+              int32_t height, int32_t firstRow, int32_t rowCount);
 
 // The fixed-point rounding of a 9/7 sum (32-bit signed arithmetic, wrapping
 // as the console's does): (x + 32767) / 65536 for x >= 0, (x - 32768) / 65536
 // below, truncating toward zero.
 inline int32_t ZereRound97(uint32_t sum) {
-    const int32_t x = static_cast<int32_t>(sum);
-    return x >= 0 ? static_cast<int32_t>(sum + 32767u) / 65536 : static_cast<int32_t>(sum - 32768u) / 65536;
+    // Branch-free: the offset is 32767 or -32768 by the sign, and the
+    // division truncates as a shift of the value raised by 65535 when negative.
+    const int32_t sign = static_cast<int32_t>(sum) >> 31;
+    const int32_t t = static_cast<int32_t>(sum + static_cast<uint32_t>(32767 - (sign & 65535)));
+    return (t + ((t >> 31) & 65535)) >> 16;
 }
 
 // The Haar rounding of 2L + H or 2L - H: (t + 1) / 2 for t >= 0, (t - 2) / 2
 // below, truncating toward zero.
-inline int32_t ZereRoundHaar(int32_t t) { return t >= 0 ? (t + 1) / 2 : (t - 2) / 2; }
+inline int32_t ZereRoundHaar(int32_t t) {
+    const int32_t u = t + 1 - (3 & (t >> 31));
+    return (u + ((u >> 31) & 1)) >> 1;
+}
 
 }  // namespace rig

@@ -28,7 +28,8 @@ struct Generator {
 };
 
 // A coefficient plane whose bands take every shape the coding knows:
-// constant, sparse with long zero runs, dense, large magnitudes.
+// constant, sparse with long zero runs, dense, large magnitudes, a literal
+// group ending the band.
 ZereCoefficientPlane MakePlane(int32_t W, int32_t H, uint32_t seed) {
     Generator random{seed};
     ZereCoefficientPlane plane;
@@ -40,7 +41,7 @@ ZereCoefficientPlane MakePlane(int32_t W, int32_t H, uint32_t seed) {
         const zere_band band = ZereBand(index, W, H);
         const uint16_t step = index == 0 ? 1 : steps[random.Next(5)];
         plane.steps[index] = step;
-        const uint32_t shape = (index + seed) % 5;
+        const uint32_t shape = (index + seed) % 6;
         const int32_t constant = random.Signed(100);
         for (int32_t y = 0; y < band.Height; ++y) {
             for (int32_t x = 0; x < band.Width; ++x) {
@@ -55,8 +56,12 @@ ZereCoefficientPlane MakePlane(int32_t W, int32_t H, uint32_t seed) {
                     q = random.Signed(30);  // long literal stretches
                 } else if (shape == 3) {
                     q = random.Next(3) == 0 ? random.Signed(32767 / step) : 0;
-                } else {
+                } else if (shape == 4) {
                     q = (x + y) % 7 < 2 ? random.Signed(5) : 0;
+                } else {
+                    // Zeros, then a stretch of literals that ends the band
+                    // exactly at the end of a 128-literal group.
+                    q = (band.Height - y) * band.Width - x <= 128 ? 1 + static_cast<int32_t>(random.Next(9)) : 0;
                 }
                 plane.samples[static_cast<size_t>(band.Y + y * band.RowStep) * W + band.X + x] =
                     static_cast<int16_t>(q * step);
@@ -115,7 +120,8 @@ protected:
             for (int32_t x = 0; x < width; ++x) {
                 for (int32_t c = 0; c < channels; ++c) {
                     const int32_t expected = picture[(static_cast<size_t>(y) * width + x) * 4 + c];
-                    largest = std::max(largest, std::abs(pixels[static_cast<size_t>(y) * stride + x * 4 + c] - expected));
+                    largest =
+                        std::max(largest, std::abs(pixels[static_cast<size_t>(y) * stride + x * 4 + c] - expected));
                 }
             }
         }
@@ -143,13 +149,13 @@ TEST_F(ZereTextureTest, BandsLieWhereTheWaveletPutsThem) {
         int32_t index;
         zere_band band;
     } cases[] = {
-        {0, {0, 0, 4, 2, 16}},    // LL: (W/16) x (H/16) samples, every 16th row
-        {1, {4, 0, 4, 2, 16}},    // HL of level 3
-        {2, {0, 8, 4, 2, 16}},    // LH of level 3
-        {3, {4, 8, 4, 2, 16}},    // HH of level 3
-        {10, {32, 0, 32, 16, 2}}, // HL of level 0
-        {11, {0, 1, 32, 16, 2}},  // LH of level 0
-        {12, {32, 1, 32, 16, 2}}, // HH of level 0
+        {0, {0, 0, 4, 2, 16}},     // LL: (W/16) x (H/16) samples, every 16th row
+        {1, {4, 0, 4, 2, 16}},     // HL of level 3
+        {2, {0, 8, 4, 2, 16}},     // LH of level 3
+        {3, {4, 8, 4, 2, 16}},     // HH of level 3
+        {10, {32, 0, 32, 16, 2}},  // HL of level 0
+        {11, {0, 1, 32, 16, 2}},   // LH of level 0
+        {12, {32, 1, 32, 16, 2}},  // HH of level 0
     };
     for (const auto& c : cases) {
         const zere_band band = ZereBand(c.index, 64, 32);
@@ -179,18 +185,16 @@ TEST_F(ZereTextureTest, CountSymbolsStandForTheirLengths) {
 }
 
 TEST_F(ZereTextureTest, TheNeighbourhoodOfALiteralFollowsTheRowRules) {
-    const int16_t band[] = {8, -4, 2, 16,  //
-                            -6, 0, 0, 10};
+    const int16_t band[] = {8,  -4, 2, 16,  //
+                            -6, 0,  0, 10};
     const struct {
         int32_t x, y, sum;
     } cases[] = {
-        {1, 0, 8 + 8 + 2 * 8},   // first row: the first sample stands for all three
-        {2, 0, 8 + 8 + 2 * 4},   // above-right = left, above and above-left before them
-        {3, 0, 8 + 4 + 2 * 2},
-        {0, 1, 3 * 8 + 4},       // a row's start: left, above-left and above are the sample above
-        {1, 1, 8 + 6 + 4 + 2},
-        {2, 1, 4 + 0 + 2 + 16},  // after zeros left is 0
-        {3, 1, 2 + 2 * 0 + 16},  // a row's end: left twice, no above-right
+        {1, 0, 8 + 8 + 2 * 8},                      // first row: the first sample stands for all three
+        {2, 0, 8 + 8 + 2 * 4},                      // above-right = left, above and above-left before them
+        {3, 0, 8 + 4 + 2 * 2},  {0, 1, 3 * 8 + 4},  // a row's start: left, above-left and above are the sample above
+        {1, 1, 8 + 6 + 4 + 2},  {2, 1, 4 + 0 + 2 + 16},  // after zeros left is 0
+        {3, 1, 2 + 2 * 0 + 16},                          // a row's end: left twice, no above-right
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ZereHighNeighbourhood(band, 4, 4, c.x, c.y), c.sum) << c.x << "," << c.y;
@@ -228,9 +232,7 @@ TEST_F(ZereTextureTest, RawBitsComeLeastSignificantFirstFromLittleEndianWords) {
 }
 
 TEST_F(ZereTextureTest, EncodedPlanesDecodeExactlyInBothVersions) {
-    const struct {
-        int32_t W, H;
-    } sizes[] = {{16, 16}, {48, 32}, {128, 96}, {16, 160}};
+    const struct { int32_t W, H; } sizes[] = {{16, 16}, {48, 32}, {128, 96}, {16, 160}};
     for (int32_t version : {0, 1}) {
         for (const auto& size : sizes) {
             for (uint32_t seed = 1; seed <= 2; ++seed) {
@@ -239,9 +241,9 @@ TEST_F(ZereTextureTest, EncodedPlanesDecodeExactlyInBothVersions) {
                 ASSERT_FALSE(coded.bytes.empty());
                 std::vector<int16_t> decoded(plane.samples.size(), 0x7777);
                 std::vector<uint8_t> flags(size.H, 0xEE);
-                EXPECT_EQ(PlaneDecode(version, coded.bytes, decoded, size.W, size.H, flags.data(),
-                                      coded.largestModelBytes),
-                          static_cast<int32_t>(coded.bytes.size()));
+                EXPECT_EQ(
+                    PlaneDecode(version, coded.bytes, decoded, size.W, size.H, flags.data(), coded.largestModelBytes),
+                    static_cast<int32_t>(coded.bytes.size()));
                 EXPECT_EQ(decoded, plane.samples) << "version " << version << " " << size.W << "x" << size.H;
                 EXPECT_EQ(flags, RowFlagsOf(plane));
             }
@@ -463,10 +465,12 @@ TEST_F(ZereTextureTest, TheVersionsOwnScratchDecodesWithoutRowFlags) {
         int16_t* planesB[] = {&without[0], &without[48 * 32], &without[2 * 48 * 32]};
         std::vector<uint64_t> scratch(stored / 8 + 1);
         auto decode = version == 1 ? FromZereTC1 : FromZereTC0;
-        ASSERT_TRUE(decode(planesA, 3, level.data(), static_cast<int32_t>(level.size()), 48, 32, scratch.data(), stored));
+        ASSERT_TRUE(
+            decode(planesA, 3, level.data(), static_cast<int32_t>(level.size()), 48, 32, scratch.data(), stored));
         ASSERT_TRUE(decode(planesB, 3, level.data(), static_cast<int32_t>(level.size()), 48, 32, nullptr, 0));
         EXPECT_EQ(withFlags, without);
-        ASSERT_TRUE(decode(planesB, 3, level.data(), static_cast<int32_t>(level.size()), 48, 32, scratch.data(), stored - 1));
+        ASSERT_TRUE(
+            decode(planesB, 3, level.data(), static_cast<int32_t>(level.size()), 48, 32, scratch.data(), stored - 1));
         EXPECT_EQ(withFlags, without);
     }
 }
@@ -475,8 +479,8 @@ TEST_F(ZereTextureTest, TheVersionsOwnScratchDecodesWithoutRowFlags) {
 
 class ZereCopyTest : public ZereTextureTest {
 protected:
-    void Store(int32_t width, int32_t height, int32_t flags, const pixel_layout& layout, const std::vector<uint8_t>& picture,
-               int32_t codingFlags) {
+    void Store(int32_t width, int32_t height, int32_t flags, const pixel_layout& layout,
+               const std::vector<uint8_t>& picture, int32_t codingFlags) {
         ZereTextureOptions options;
         options.flags = codingFlags;
         stored = EncodeZereTexture(picture.data(), width, height, options);
@@ -495,8 +499,7 @@ protected:
     bool Copy() {
         stride = record.Width * 4 + 8;
         pixels.assign(static_cast<size_t>(stride) * record.Height + 16, 0xCD);
-        return CopyTextureImage(record, 0, 0, RGBA8888PixelFormat, record.Width, record.Height, stride,
-                               pixels.data());
+        return CopyTextureImage(record, 0, 0, RGBA8888PixelFormat, record.Width, record.Height, stride, pixels.data());
     }
 
     bool Untouched() const {
@@ -546,14 +549,14 @@ TEST_F(ZereCopyTest, BadLevelsAreRefusedAndLeaveTheDestinationAlone) {
         {"plane 0's A past the end",
          [](std::vector<uint8_t>& b, texture&) { StoreLE32(b.data() + 4, static_cast<uint32_t>(b.size())); },
          "runs past"},
-        {"plane 0's R past the end",
-         [](std::vector<uint8_t>& b, texture&) { StoreLE32(b.data() + 8, 0xFFFFFFF0u); }, "runs past"},
+        {"plane 0's R past the end", [](std::vector<uint8_t>& b, texture&) { StoreLE32(b.data() + 8, 0xFFFFFFF0u); },
+         "runs past"},
         {"cut inside plane 2", [](std::vector<uint8_t>& b, texture&) { b.resize(b.size() - 6); }, "runs past"},
         {"no scratch word", [](std::vector<uint8_t>& b, texture&) { b.resize(3); }, "no scratch size"},
         {"a scratch of only the row flags and the wavelet",
          [](std::vector<uint8_t>& b, texture&) { StoreLE32(b.data(), 32 * 32 * 2 + 32); }, "model memory"},
-        {"a scratch too small for the wavelet",
-         [](std::vector<uint8_t>& b, texture&) { StoreLE32(b.data(), 100); }, "stores a scratch"},
+        {"a scratch too small for the wavelet", [](std::vector<uint8_t>& b, texture&) { StoreLE32(b.data(), 100); },
+         "stores a scratch"},
         {"an M of 65535 in the low band",
          [](std::vector<uint8_t>& b, texture&) {
              // The raw stream of plane 0: bit 0 the constant flag, bits 1-16 M.
@@ -583,11 +586,10 @@ TEST_F(ZereCopyTest, BadLevelsAreRefusedAndLeaveTheDestinationAlone) {
         stride = record.Width * 4 + 8;
         std::vector<uint8_t> destination(64 * 64 * 4, 0xCD);
         // Large sizes keep a small buffer: nothing may be written into it.
-        EXPECT_FALSE(CopyTextureImage(record, 0, 0, RGBA8888PixelFormat, record.Width, record.Height,
-                                      record.Width * 4, destination.data()))
+        EXPECT_FALSE(CopyTextureImage(record, 0, 0, RGBA8888PixelFormat, record.Width, record.Height, record.Width * 4,
+                                      destination.data()))
             << c.name;
-        EXPECT_TRUE(std::all_of(destination.begin(), destination.end(), [](uint8_t b) { return b == 0xCD; }))
-            << c.name;
+        EXPECT_TRUE(std::all_of(destination.begin(), destination.end(), [](uint8_t b) { return b == 0xCD; })) << c.name;
         EXPECT_EQ(Count(c.message, ErrorLogMessage), 1) << c.name;
         for (const LoggedMessage& message : messages) {
             EXPECT_EQ(message.origin, TextureLogMessage) << c.name << ": " << message.text;

@@ -60,9 +60,9 @@ std::vector<int32_t> Synthesize(const std::vector<int32_t>& in, Filter filter) {
         }
         out[2 * i] = static_cast<int16_t>(Round97(51674 * L(i) - 2667 * (L(i - 1) + L(i + 1)) +
                                                   24733 * (H(i - 1) + H(i)) - 1563 * (H(i - 2) + H(i + 1))));
-        out[2 * i + 1] = static_cast<int16_t>(
-            Round97(27400 * (L(i) + L(i + 1)) - 4230 * (L(i - 1) + L(i + 2)) - 55882 * H(i) +
-                    7250 * (H(i - 1) + H(i + 1)) - 2479 * (H(i - 2) + H(i + 2))));
+        out[2 * i + 1] =
+            static_cast<int16_t>(Round97(27400 * (L(i) + L(i + 1)) - 4230 * (L(i - 1) + L(i + 2)) - 55882 * H(i) +
+                                         7250 * (H(i - 1) + H(i + 1)) - 2479 * (H(i - 2) + H(i + 2))));
     }
     return out;
 }
@@ -145,8 +145,8 @@ TEST(ZereWaveletTest, TheStripsEqualOneWholePassAfterTheOther) {
     const struct {
         int32_t W, H;
         int32_t spread;
-    } cases[] = {{16, 16, 2000}, {32, 48, 2000}, {48, 96, 2000}, {16, 160, 2000}, {80, 112, 2000},
-                 {64, 272, 2000}, {128, 32, 2000}, {32, 32, 32768}};
+    } cases[] = {{16, 16, 2000},  {32, 48, 2000},  {48, 96, 2000},  {16, 160, 2000},
+                 {80, 112, 2000}, {64, 272, 2000}, {128, 32, 2000}, {32, 32, 32768}};
     for (const auto& c : cases) {
         std::vector<int16_t> strip = RandomPlane(c.W, c.H, static_cast<uint32_t>(c.W * 131 + c.H), c.spread);
         std::vector<int16_t> naive = strip;
@@ -180,8 +180,8 @@ TEST(ZereWaveletTest, AConstantLowRowWithZeroHighGivesTheDcGain) {
         iDWTrow(out.data(), 32, row.data(), 32, 16, 1, nullptr, 0, 1);
         // 51674 - 2 x 2667 = 2 x 27400 - 2 x 4230 = 46340.
         const int64_t sum = static_cast<int64_t>(c) * 46340;
-        const int32_t expected = sum >= 0 ? static_cast<int32_t>((sum + 32767) / 65536)
-                                          : static_cast<int32_t>((sum - 32768) / 65536);
+        const int32_t expected =
+            sum >= 0 ? static_cast<int32_t>((sum + 32767) / 65536) : static_cast<int32_t>((sum - 32768) / 65536);
         for (int16_t sample : out) {
             EXPECT_EQ(sample, expected) << c;
         }
@@ -196,9 +196,7 @@ TEST(ZereWaveletTest, HaarRoundsNegativeSumsDownByOne) {
     iHarrrow(out, 4, in, 4, 2, 1, nullptr, 0, 1);
     EXPECT_EQ(out[0], -4);
     EXPECT_EQ(out[1], -4);
-    const struct {
-        int32_t t, expected;
-    } cases[] = {{-6, -4}, {-5, -3}, {-1, -1}, {0, 0}, {1, 1}, {6, 3}, {7, 4}};
+    const struct { int32_t t, expected; } cases[] = {{-6, -4}, {-5, -3}, {-1, -1}, {0, 0}, {1, 1}, {6, 3}, {7, 4}};
     for (const auto& c : cases) {
         EXPECT_EQ(ZereRoundHaar(c.t), c.expected) << c.t;
     }

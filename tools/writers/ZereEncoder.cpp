@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 
 #include "Console/ByteOrder.h"
@@ -61,7 +62,9 @@ int32_t MagnitudeAlphabet(uint32_t maxMagnitude) {
 }
 
 // The symbols of the two count models.
-uint32_t LiteralSymbol(int32_t count) { return count < 60 ? static_cast<uint32_t>(count) : 60 + std::countr_zero(static_cast<uint32_t>(count >> 7)); }
+uint32_t LiteralSymbol(int32_t count) {
+    return count < 60 ? static_cast<uint32_t>(count) : 60 + std::countr_zero(static_cast<uint32_t>(count >> 7));
+}
 uint32_t RunSymbol(int32_t run) {
     if (run <= 253) {
         return run == 0 ? 0 : static_cast<uint32_t>(run - 2);
@@ -83,7 +86,8 @@ std::vector<int32_t> SplitRun(int32_t zeros, bool trailing) {
         if (trailing && zeros <= LONG_RUNS[0]) {
             int32_t run = std::max(zeros, 3);
             if (run > 253) {
-                run = *std::find_if(std::rbegin(LONG_RUNS), std::rend(LONG_RUNS), [&](int32_t r) { return r >= zeros; });
+                run =
+                    *std::find_if(std::rbegin(LONG_RUNS), std::rend(LONG_RUNS), [&](int32_t r) { return r >= zeros; });
             }
             runs.push_back(run);
             break;
@@ -133,11 +137,12 @@ public:
         const std::vector<uint8_t> rawBytes = raw.Finish();
         ZereCodedPlane coded;
         coded.largestModelBytes = largestModelBytes;
-        coded.bytes.resize(rig::ZERE_PLANE_HEADER_BYTES);
+        coded.bytes.resize(rig::ZERE_PLANE_HEADER_BYTES + arithmetic.size() + rawBytes.size());
         StoreLE32(coded.bytes.data(), static_cast<uint32_t>(arithmetic.size()));
         StoreLE32(coded.bytes.data() + 4, static_cast<uint32_t>(rawBytes.size()));
-        coded.bytes.insert(coded.bytes.end(), arithmetic.begin(), arithmetic.end());
-        coded.bytes.insert(coded.bytes.end(), rawBytes.begin(), rawBytes.end());
+        std::copy(arithmetic.begin(), arithmetic.end(), coded.bytes.begin() + rig::ZERE_PLANE_HEADER_BYTES);
+        std::copy(rawBytes.begin(), rawBytes.end(),
+                  coded.bytes.begin() + rig::ZERE_PLANE_HEADER_BYTES + static_cast<std::ptrdiff_t>(arithmetic.size()));
         return coded;
     }
 
@@ -299,8 +304,10 @@ private:
                 }
                 literalCount -= chunk;
             }
+            // Nothing is left when the chunks ended the band: the decoder
+            // reads no further group.
             const std::vector<int32_t> parts = SplitRun(zeros, literalEnd + zeros == count);
-            if (!code(literalCount, parts.empty() ? 0 : parts[0])) {
+            if ((literalCount > 0 || !parts.empty()) && !code(literalCount, parts.empty() ? 0 : parts[0])) {
                 return false;
             }
             for (size_t i = 1; i < parts.size(); ++i) {
@@ -435,7 +442,8 @@ std::vector<ZereCoefficientPlane> ZereForwardPlanes(const uint8_t* rgba, int32_t
     std::vector<std::vector<double>> values(planeCount, std::vector<double>(static_cast<size_t>(W) * H));
     for (int32_t y = 0; y < H; ++y) {
         for (int32_t x = 0; x < W; ++x) {
-            const uint8_t* pixel = rgba + (static_cast<size_t>(std::min(y, height - 1)) * width + std::min(x, width - 1)) * 4;
+            const uint8_t* pixel =
+                rgba + (static_cast<size_t>(std::min(y, height - 1)) * width + std::min(x, width - 1)) * 4;
             const int32_t r = pixel[0], g = pixel[1], b = pixel[2], a = pixel[3];
             int32_t p[4];
             if (shiftMode) {
