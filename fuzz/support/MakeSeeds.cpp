@@ -27,6 +27,8 @@
 #include "tools/writers/BinaryXmlWriter.h"
 #include "tools/writers/GlyphSheet.h"
 #include "tools/writers/PackageWriter.h"
+#include "tools/writers/ModelFileBuilder.h"
+#include "tools/writers/SaveGameWriter.h"
 #include "tools/writers/SaveFile.h"
 #include "tools/writers/SectionCompressor.h"
 #include "tools/writers/TgaFile.h"
@@ -63,11 +65,23 @@ std::vector<const char*> ReadersOf(const std::string& path) {
     if (extension == ".xml") {
         return {"Xml"};
     }
+    if (extension == ".rig") {
+        return {"ModelScene"};
+    }
     if (extension == ".csv" && path.rfind("common/", 0) == 0) {
         return {"TextTable", "Markup"};
     }
     if (path.rfind("common/settings/", 0) == 0) {
+        if (path.size() > 7 && path.compare(path.size() - 7, 7, "Sfx.txt") == 0) {
+            return {"Cast", "SettingsText", "SoundTuning"};
+        }
         return {"Cast", "SettingsText"};
+    }
+    if (path == "common/Sfx/music.txt") {
+        return {"MusicList"};
+    }
+    if (path.rfind("common/Sfx/", 0) == 0 && extension == ".txt") {
+        return {"SoundList"};
     }
     if (path.rfind("common/misc/fonts/", 0) == 0 && extension == ".txt") {
         return {"KeyLine"};
@@ -250,6 +264,55 @@ void ZereSeeds() {
     }
 }
 
+// A small model with every kind of record the scene reads, its sections
+// stored so that the fuzzer reaches the records directly.
+void ModelSeeds() {
+    using namespace rigw;
+    ModelFileDescription file;
+    TextureDescription raw;
+    raw.fromFileName = "raw.tga";
+    raw.width = 2;
+    raw.height = 2;
+    raw.images = {{{8, Bytes(16, 0x7F)}, {4, Bytes(4, 0x20)}}};
+    TextureDescription blocks;
+    blocks.fromFileName = "blocks.tga";
+    blocks.width = 4;
+    blocks.height = 4;
+    blocks.encoding = 2;
+    blocks.subFormat = 3;
+    blocks.images = {{{0, Bytes{200, 100, 0x88, 0, 0, 0, 0, 0, 0x00, 0xF8, 0x1F, 0x00, 0xE4, 0xE4, 0xE4, 0xE4}}}};
+    TextureDescription external;
+    external.fromFileName = "art/rock.psd";
+    file.textures = {raw, blocks, external};
+    file.materials = {{"Rock", -1, {{"Diffuse", 1}, {"Detail", 2}, {"Light", 3}}}, {"A", 0, {}}, {"B", 1, {}},
+                      {"C", 2, {}}};
+    SkeletonDescription skeleton;
+    skeleton.name = "rock";
+    skeleton.bones = {BoneDescription{}, BoneDescription{}};
+    skeleton.bones[0].name = "rock";
+    skeleton.bones[0].groups = {{"ET_STANDARD", false, {{"ISWALKABLE", Int32, 1, 0, ""}, {"ANIMTYPE", rigw::String, 0, 0, "x"}}}};
+    skeleton.bones[1].name = "bjTop";
+    skeleton.bones[1].parent = 0;
+    file.skeletons = {skeleton};
+    MeshDescription mesh;
+    mesh.name = "rock";
+    mesh.vertexType = {{Real32, "Position", 3}, {UInt8, "DiffuseColor0", 4}, {Int16, "TextureCoordinates0~f8", 2}};
+    mesh.vertexCount = 4;
+    mesh.vertexValues.assign(4 * 9, 1.0);
+    mesh.groups = {{0, 0, 1}, {2 << 16, 1, 1}};
+    mesh.indices16 = {0, 1, 2, 1, 2, 3};
+    mesh.materialBindings = {0};
+    mesh.boneBindings = {{"rock", {-1, -1, -1}, {1, 1, 1}}, {"bjTop", {-1, -1, -1}, {1, 1, 1}}};
+    file.meshes = {mesh};
+    file.models = {{"rock", 0, {}, {0}}};
+    Bytes bytes;
+    if (MakeModelFile(file, ModelFileOptions(), bytes)) {
+        Seed("ModelScene", "rock_stored.rig", bytes);
+    } else {
+        failed = true;
+    }
+}
+
 // The banner the save-banner target prepares, saved by the engine into an
 // internal memory of our own.
 void BannerSeeds() {
@@ -274,6 +337,37 @@ void BannerSeeds() {
     fs::remove_all(nand, error);
 }
 
+// Save files in the order the save-game target reads them, each as stored
+// (first byte 0) and as it lies descrambled (first byte 1).
+void SaveGameSeeds() {
+    const auto profile = [](const std::string& name, int day, float seconds, int wraps, int character) {
+        SaveGameWriter writer;
+        writer.BeginSection("General").Bool(1).Bool(0).Text(name).Int(1500).Float(0.5f).EndSection();
+        writer.BeginSection("Game Time").Int(day).Float(seconds).Int(wraps).EndSection();
+        writer.BeginSection("AvatarData").Int(character).EndSection();
+        writer.BeginSection("BaseAvatarOutdoorSceneData").Float(-2.0025f).Float(0.0f).Float(12.153f);
+        writer.Float(3.1415927f).Int(0).EndSection();
+        writer.Float(-1.0f);
+        return writer;
+    };
+    const auto seed = [](const std::string& stem, const SaveGameWriter& writer) {
+        Bytes stored = {0};
+        const Bytes file = writer.Build();
+        stored.insert(stored.end(), file.begin(), file.end());
+        Seed("SaveGame", stem + ".sav", stored);
+        Bytes plain = {1};
+        const Bytes image = writer.BuildPlain();
+        plain.insert(plain.end(), image.begin(), image.end());
+        Seed("SaveGame", stem + "_plain.sav", plain);
+    };
+    seed("profile", profile("Mira", 3, 30000.5f, 0, 1));
+    seed("profile_last_day", profile("", 2147483646, 86400.0f, 5, 0));
+    seed("profile_long_name", profile(std::string(255, 'n'), 0, 28800.0f, -1, 1));
+    seed("profile_bad_checksum", profile("Kai", 1, 0.0f, 0, 0).CorruptSectionCheckSum(1));
+    seed("profile_short", profile("Ren", 2, 100.0f, 0, 0).SetLength(64));
+    seed("empty", SaveGameWriter());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -293,5 +387,7 @@ int main(int argc, char** argv) {
     FontSeeds();
     SectionSeeds();
     BannerSeeds();
+    SaveGameSeeds();
+    ModelSeeds();
     return failed ? 1 : 0;
 }
