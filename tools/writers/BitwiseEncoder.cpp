@@ -61,14 +61,7 @@ BitwiseModelEncoder::BitwiseModelEncoder(int32_t maxValue, int32_t alphabetSize)
                              Arith_decompress_alloc_size(alphabetSize), &Arith_open, maxValue, alphabetSize)) {}
 
 bool BitwiseModelEncoder::Encode(BitwiseEncoder& encoder, uint32_t symbol, uint32_t newRange) {
-    bool isNew = false;
-    if (!EncodeEscaped(encoder, symbol, newRange, isNew)) {
-        return false;
-    }
-    if (isNew) {
-        encoder.EncodeValue(symbol, newRange);
-    }
-    return true;
+    return EncodeWithNewValue(*this, encoder, symbol, newRange);
 }
 
 bool BitwiseModelEncoder::EncodeEscaped(BitwiseEncoder& encoder, uint32_t symbol, uint32_t newRange, bool& isNew) {

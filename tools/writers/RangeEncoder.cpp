@@ -96,14 +96,7 @@ void RangeModelEncoder::CodeSlot(RangeEncoder& encoder, uint32_t slot) const {
 }
 
 bool RangeModelEncoder::Encode(RangeEncoder& encoder, uint32_t symbol, uint32_t newRange) {
-    bool isNew = false;
-    if (!EncodeEscaped(encoder, symbol, newRange, isNew)) {
-        return false;
-    }
-    if (isNew) {
-        encoder.EncodeValue(symbol, newRange);
-    }
-    return true;
+    return EncodeWithNewValue(*this, encoder, symbol, newRange);
 }
 
 bool RangeModelEncoder::EncodeEscaped(RangeEncoder& encoder, uint32_t symbol, uint32_t newRange, bool& isNew) {
