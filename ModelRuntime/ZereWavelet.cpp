@@ -11,6 +11,14 @@ namespace rig {
 
 namespace {
 
+// The row loops multiply 32-bit lanes, which the baseline x86-64 vector set
+// does slowly: where the processor has AVX2 a second copy of them runs.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define ZERE_VECTOR_ROWS __attribute__((target_clones("avx2", "default")))
+#else
+#define ZERE_VECTOR_ROWS
+#endif
+
 // The fixed-point 9/7 synthesis taps.
 constexpr uint32_t L0_EVEN = 51674, L1_EVEN = 2667;
 constexpr uint32_t H0_EVEN = 24733, H1_EVEN = 1563;
@@ -43,7 +51,7 @@ inline Pixel* RowAt(Pixel* base, int32_t pitch, int32_t row) {
 }
 
 // One row of n pairs; `high` null leaves the high-band terms out.
-void Synthesize97Row(int16_t* __restrict out, const int16_t* __restrict low, const int16_t* __restrict high,
+ZERE_VECTOR_ROWS void Synthesize97Row(int16_t* __restrict out, const int16_t* __restrict low, const int16_t* __restrict high,
                      int32_t n) {
     auto pairAt = [&](int32_t i, bool mirrored) {
         auto l = [&](int32_t j) { return Wide(low[mirrored ? MirrorLow(j, n) : j]); };
@@ -76,7 +84,7 @@ void Synthesize97Row(int16_t* __restrict out, const int16_t* __restrict low, con
 
 // One output row of the vertical pass from the rows of the taps; the output
 // is never one of them, so the columns go in vector steps.
-void EvenRow97(int16_t* __restrict out, const int16_t* __restrict lm1, const int16_t* __restrict l0,
+ZERE_VECTOR_ROWS void EvenRow97(int16_t* __restrict out, const int16_t* __restrict lm1, const int16_t* __restrict l0,
                const int16_t* __restrict l1, const int16_t* __restrict hm2, const int16_t* __restrict hm1,
                const int16_t* __restrict h0, const int16_t* __restrict h1, int32_t width) {
     for (int32_t x = 0; x < width; ++x) {
@@ -84,7 +92,7 @@ void EvenRow97(int16_t* __restrict out, const int16_t* __restrict lm1, const int
     }
 }
 
-void OddRow97(int16_t* __restrict out, const int16_t* __restrict lm1, const int16_t* __restrict l0,
+ZERE_VECTOR_ROWS void OddRow97(int16_t* __restrict out, const int16_t* __restrict lm1, const int16_t* __restrict l0,
               const int16_t* __restrict l1, const int16_t* __restrict l2, const int16_t* __restrict hm2,
               const int16_t* __restrict hm1, const int16_t* __restrict h0, const int16_t* __restrict h1,
               const int16_t* __restrict h2, int32_t width) {
