@@ -46,7 +46,8 @@ public:
         return curve;
     }
     rig::curve2 Constant(std::vector<float> value) {
-        return Float(0, static_cast<int>(value.size()), {0.0f}, std::move(value));
+        const int dimension = static_cast<int>(value.size());
+        return Float(0, dimension, {0.0f}, std::move(value));
     }
     // A quantised curve through the writers' quantiser.
     rig::curve2 Quantised(int format, int degree, int dimension, const std::vector<float>& knots,
@@ -93,6 +94,20 @@ class AnimationTest : public RuntimeTest {
 protected:
     void SetUp() override {
         RuntimeTest::SetUp();
+        BuildFigure();
+    }
+
+    void TearDown() override {
+        EXPECT_EQ(rig::GetControlCount(), 0) << "controls left";
+        EXPECT_EQ(rig::GetModelInstanceCount(), 0) << "instances left";
+        EXPECT_EQ(rig::GetAnimationBindingCacheCount(), 0) << "bindings left";
+        rig::ResetAnimationRuntime();
+        RuntimeTest::TearDown();
+    }
+
+public:
+    // The figure and its animation as described above, afresh.
+    void BuildFigure() {
         const char* names[4] = {"Root", "Hip", "Foot", "Tail"};
         const int32_t parents[4] = {-1, 0, 1, 0};
         const rig::transform rest[4] = {MakeTransform(0, 1, 0), MakeTransform(0, 0.5f, 0, 0.3f),
@@ -131,14 +146,6 @@ protected:
         group.LoopTranslation[0] = 1.0f;
         groups = {&group};
         animation = {"Walk", 1.0f, 1.0f / 30, 1.0f, 1, groups.data()};
-    }
-
-    void TearDown() override {
-        EXPECT_EQ(rig::GetControlCount(), 0) << "controls left";
-        EXPECT_EQ(rig::GetModelInstanceCount(), 0) << "instances left";
-        EXPECT_EQ(rig::GetAnimationBindingCacheCount(), 0) << "bindings left";
-        rig::ResetAnimationRuntime();
-        RuntimeTest::TearDown();
     }
 
     // A control playing the animation on the instance (accumulation by the
