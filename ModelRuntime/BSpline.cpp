@@ -56,9 +56,10 @@ void ScaleBy(float* v, int32_t dimension, float factor) {
     }
 }
 
-// Exact unit length: the root in double precision, the reciprocal in single.
+// Exact unit length: the root rounded to float (the float root is the double
+// root rounded), the reciprocal in single precision.
 void NormaliseExactly(float* v, int32_t dimension) {
-    ScaleBy(v, dimension, 1.0f / static_cast<float>(std::sqrt(static_cast<double>(SquaredLength(v, dimension)))));
+    ScaleBy(v, dimension, 1.0f / std::sqrt(SquaredLength(v, dimension)));
 }
 
 enum normalisation { NONE, NEWTON, EXACT };
@@ -252,13 +253,13 @@ bool ConstructBSplineBuffers(int32_t dimension, const curve2* previous, const cu
                   MAX_BSPLINE_DEGREE + 1);
         return false;
     }
-    const curve_data_da_k32f_c32f* inPlace = CurveGetContentsOfDaK32fC32f(curve);
-    int32_t knotCount = CurveGetKnotCount(curve);
-    if (next && knotCount > 0) {
-        --knotCount;  // the last knot is the next curve's first
-    }
-    // The index comes from CurveFindKnot; held to the curve's knots all the same.
+    const curve_data_da_k32f_c32f* inPlace =
+        header && header->Format == DaK32fC32fFormat ? static_cast<const curve_data_da_k32f_c32f*>(curve.CurveData.Object)
+                                                     : nullptr;
     const int32_t storedKnots = CurveGetKnotCount(curve);
+    // With a next curve the last knot is the next curve's first.
+    const int32_t knotCount = next && storedKnots > 0 ? storedKnots - 1 : storedKnots;
+    // The index comes from CurveFindKnot; held to the curve's knots all the same.
     int32_t i = knotIndex < storedKnots ? knotIndex : storedKnots - 1;
     i = i < 0 ? 0 : i;
     const int32_t d = degree;
@@ -271,7 +272,10 @@ bool ConstructBSplineBuffers(int32_t dimension, const curve2* previous, const cu
             // An empty window: the evaluator reads the control of knot i at slot 0.
             CurveExtractKnotValues(curve, i, 1, knotBuffer, controlBuffer, identityVector, dimension);
         } else {
-            CurveExtractKnotValues(curve, i - d, 2 * d, knotBuffer, controlBuffer, identityVector, dimension);
+            // The evaluator reads knots -d..d-1 but controls -d..0 only: the
+            // controls past knot i are not decoded.
+            CurveExtractKnotValues(curve, i - d, 2 * d, knotBuffer, nullptr, identityVector, dimension);
+            CurveExtractKnotValues(curve, i - d, d + 1, nullptr, controlBuffer, identityVector, dimension);
             knotPointer = knotBuffer + d;
             controlPointer = controlBuffer + d * dimension;
         }

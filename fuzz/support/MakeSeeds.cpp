@@ -68,6 +68,9 @@ std::vector<const char*> ReadersOf(const std::string& path) {
     if (path.rfind("common/settings/", 0) == 0) {
         return {"Cast", "SettingsText"};
     }
+    if (extension == ".rig") {
+        return {"AnimationSampling"};
+    }
     if (path.rfind("common/misc/fonts/", 0) == 0 && extension == ".txt") {
         return {"KeyLine"};
     }
