@@ -178,6 +178,14 @@ uint8_t CurveKind(const curve2& curve) {
 
 float Dot4(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3]; }
 
+// The controls of a curve's first and last knots (the identity's for none).
+void FirstAndLastKnots(const curve2& curve, int32_t dimension, const float* identityVector, float* first,
+                       float* last) {
+    const int32_t knots = CurveGetKnotCount(curve);
+    CurveExtractKnotValue(curve, 0, first, identityVector, dimension);
+    CurveExtractKnotValue(curve, knots > 0 ? knots - 1 : 0, last, identityVector, dimension);
+}
+
 void BindNoTrack(bound_transform_track& bound) {
     bound.SourceTrackIndex = -1;
     bound.QuaternionMode = BlendQuaternionDirectly;
@@ -216,10 +224,7 @@ bool BindTrack(bound_transform_track& bound, const transform_track& track, int32
     }
     float first[4];
     float last[4];
-    const curve2& curve = track.OrientationCurve;
-    CurveExtractKnotValue(curve, 0, first, CurveIdentityOrientation, 4);
-    const int32_t knots = CurveGetKnotCount(curve);
-    CurveExtractKnotValue(curve, knots > 0 ? knots - 1 : 0, last, CurveIdentityOrientation, 4);
+    FirstAndLastKnots(track.OrientationCurve, 4, CurveIdentityOrientation, first, last);
     if (track.Flags & 1) {
         bound.QuaternionMode = BlendQuaternionAccumulNeighborhooded;
     } else if (Dot4(first, last) < 0.0f) {
@@ -419,9 +424,7 @@ void ComputeTotalDeltasFromBinding(const animation_binding* binding, float* tota
     if (!CurveIsConstantOrIdentity(track.PositionCurve)) {
         float first[3];
         float last[3];
-        const int32_t knots = CurveGetKnotCount(track.PositionCurve);
-        CurveExtractKnotValue(track.PositionCurve, 0, first, CurveIdentityPosition, 3);
-        CurveExtractKnotValue(track.PositionCurve, knots > 0 ? knots - 1 : 0, last, CurveIdentityPosition, 3);
+        FirstAndLastKnots(track.PositionCurve, 3, CurveIdentityPosition, first, last);
         for (int k = 0; k < 3; ++k) {
             totalPositionDelta[k] = last[k] - first[k];
         }
@@ -429,9 +432,7 @@ void ComputeTotalDeltasFromBinding(const animation_binding* binding, float* tota
     if (!CurveIsConstantOrIdentity(track.OrientationCurve)) {
         float first[4];
         float last[4];
-        const int32_t knots = CurveGetKnotCount(track.OrientationCurve);
-        CurveExtractKnotValue(track.OrientationCurve, 0, first, CurveIdentityOrientation, 4);
-        CurveExtractKnotValue(track.OrientationCurve, knots > 0 ? knots - 1 : 0, last, CurveIdentityOrientation, 4);
+        FirstAndLastKnots(track.OrientationCurve, 4, CurveIdentityOrientation, first, last);
         QuaternionDifferenceToAngularVelocity(totalOrientationDelta, first, last);
     }
 }

@@ -64,18 +64,24 @@ void NormaliseExactly(float* v, int32_t dimension) {
 
 enum normalisation { NONE, NEWTON, EXACT };
 
+// The weighted sum of controls -degree..0, component by component.
+template <int DEGREE>
+void Blend(const float* weights, const float* controls, int32_t dimension, float* result) {
+    const float* first = controls - DEGREE * dimension;
+    for (int32_t j = 0; j < dimension; ++j) {
+        float sum = 0.0f;
+        for (int c = 0; c <= DEGREE; ++c) {
+            sum += weights[c] * first[c * dimension + j];
+        }
+        result[j] = sum;
+    }
+}
+
 template <int DEGREE, int DIMENSION, normalisation NORMALISE>
 void Evaluate(const float* knots, const float* controls, float t, float* result) {
     float w[DEGREE + 1];
     Weights<DEGREE>(knots, t, w);
-    const float* first = controls - DEGREE * DIMENSION;
-    for (int j = 0; j < DIMENSION; ++j) {
-        float sum = 0.0f;
-        for (int c = 0; c <= DEGREE; ++c) {
-            sum += w[c] * first[c * DIMENSION + j];
-        }
-        result[j] = sum;
-    }
+    Blend<DEGREE>(w, controls, DIMENSION, result);  // a constant dimension: unrolled
     if constexpr (NORMALISE == NEWTON) {
         // One Newton step toward unit length: no root, for vectors near unit length.
         ScaleBy(result, DIMENSION, 0.5f * (3.0f - SquaredLength(result, DIMENSION)));
@@ -89,14 +95,7 @@ void EvaluateGeneral(const float* knots, const float* controls, int32_t dimensio
                      float* result) {
     float w[DEGREE + 1];
     Weights<DEGREE>(knots, t, w);
-    const float* first = controls - DEGREE * dimension;
-    for (int32_t j = 0; j < dimension; ++j) {
-        float sum = 0.0f;
-        for (int c = 0; c <= DEGREE; ++c) {
-            sum += w[c] * first[c * dimension + j];
-        }
-        result[j] = sum;
-    }
+    Blend<DEGREE>(w, controls, dimension, result);
     if (normalise) {
         NormaliseExactly(result, dimension);
     }
