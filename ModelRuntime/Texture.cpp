@@ -35,33 +35,44 @@ bool TextureHasAlpha(const texture& texture) { return PixelLayoutHasAlpha(textur
 
 namespace {
 
-// Per channel: value = ((uint64 pixel << 32) >> shift) & mask. The 64-bit
-// form moves the channel either way with one shift; a channel moved out
-// entirely gets mask 0.
+// Per term: ((pixel << left) >> right) & mask, one of the two shifts 0.
+// Channels that move by the same amount share a term (RGBA to ARGB is two
+// terms), and a channel moved out entirely has none. Loop-invariant shifts
+// of 32-bit values let the compiler convert several pixels at once.
 struct channel_conversion {
-    uint32_t shift[4];
+    int terms;
+    uint32_t left[4];
+    uint32_t right[4];
     uint32_t mask[4];
 };
 
 channel_conversion PrepareConversion(const pixel_layout& source, const pixel_layout& destination) {
     channel_conversion conversion = {};
     for (int c = 0; c < 4; ++c) {
-        const int32_t ss = source.ShiftForComponent[c], sb = source.BitsForComponent[c];
-        const int32_t ds = destination.ShiftForComponent[c], db = destination.BitsForComponent[c];
-        const int64_t s = static_cast<int64_t>(ds) + db - (static_cast<int64_t>(ss) + sb);
+        const int64_t ss = source.ShiftForComponent[c], sb = source.BitsForComponent[c];
+        const int64_t ds = destination.ShiftForComponent[c], db = destination.BitsForComponent[c];
+        const int64_t s = ds + db - (ss + sb);
         uint32_t mask = 0;
         if (db != 0 && s > -32 && s < 32) {
             const int64_t low = ds > ss + s ? ds : ss + s;
-            int64_t high = ss + s + sb;  // excluded
-            if (high > 32) {
-                high = 32;
-            }
+            const int64_t high = ss + s + sb < 32 ? ss + s + sb : 32;  // excluded
             for (int64_t bit = low < 0 ? 0 : low; bit < high; ++bit) {
                 mask |= 1u << bit;
             }
         }
-        conversion.shift[c] = mask ? static_cast<uint32_t>(32 - s) : 0;
-        conversion.mask[c] = mask;
+        if (!mask) {
+            continue;
+        }
+        const uint32_t left = s > 0 ? static_cast<uint32_t>(s) : 0;
+        const uint32_t right = s < 0 ? static_cast<uint32_t>(-s) : 0;
+        int term = 0;
+        while (term < conversion.terms && (conversion.left[term] != left || conversion.right[term] != right)) {
+            ++term;
+        }
+        conversion.terms = term + 1 > conversion.terms ? term + 1 : conversion.terms;
+        conversion.left[term] = left;
+        conversion.right[term] = right;
+        conversion.mask[term] |= mask;
     }
     return conversion;
 }
@@ -97,18 +108,24 @@ inline void StorePixel(uint8_t* p, uint32_t value) {
     }
 }
 
-template <int SourceBytes, int DestinationBytes>
+template <int SourceBytes, int DestinationBytes, int Terms>
 void ConvertRows(int32_t width, int32_t height, const channel_conversion& c, int32_t sourceStride,
                  const uint8_t* source, int32_t destinationStride, uint8_t* destination) {
-    const uint32_t s0 = c.shift[0], s1 = c.shift[1], s2 = c.shift[2], s3 = c.shift[3];
-    const uint32_t m0 = c.mask[0], m1 = c.mask[1], m2 = c.mask[2], m3 = c.mask[3];
+    uint32_t left[4], right[4], mask[4];
+    for (int t = 0; t < 4; ++t) {
+        left[t] = c.left[t];
+        right[t] = c.right[t];
+        mask[t] = c.mask[t];
+    }
     for (int32_t y = 0; y < height; ++y) {
         const uint8_t* in = source + static_cast<int64_t>(y) * sourceStride;
         uint8_t* out = destination + static_cast<int64_t>(y) * destinationStride;
         for (int32_t x = 0; x < width; ++x) {
-            const uint64_t v = static_cast<uint64_t>(LoadPixel<SourceBytes>(in + x * SourceBytes)) << 32;
-            const uint32_t value = (static_cast<uint32_t>(v >> s0) & m0) | (static_cast<uint32_t>(v >> s1) & m1) |
-                                   (static_cast<uint32_t>(v >> s2) & m2) | (static_cast<uint32_t>(v >> s3) & m3);
+            const uint32_t v = LoadPixel<SourceBytes>(in + x * SourceBytes);
+            uint32_t value = 0;
+            for (int t = 0; t < Terms; ++t) {
+                value |= ((v << left[t]) >> right[t]) & mask[t];
+            }
             StorePixel<DestinationBytes>(out + x * DestinationBytes, value);
         }
     }
@@ -116,12 +133,19 @@ void ConvertRows(int32_t width, int32_t height, const channel_conversion& c, int
 
 typedef void convert_rows(int32_t, int32_t, const channel_conversion&, int32_t, const uint8_t*, int32_t, uint8_t*);
 
-template <int SourceBytes>
-constexpr convert_rows* ROW_CONVERTERS[4] = {ConvertRows<SourceBytes, 1>, ConvertRows<SourceBytes, 2>,
-                                             ConvertRows<SourceBytes, 3>, ConvertRows<SourceBytes, 4>};
+// By source bytes, destination bytes and term count (0 to 4).
+template <int SourceBytes, int DestinationBytes>
+constexpr convert_rows* TERM_CONVERTERS[5] = {
+    ConvertRows<SourceBytes, DestinationBytes, 0>, ConvertRows<SourceBytes, DestinationBytes, 1>,
+    ConvertRows<SourceBytes, DestinationBytes, 2>, ConvertRows<SourceBytes, DestinationBytes, 3>,
+    ConvertRows<SourceBytes, DestinationBytes, 4>};
 
-convert_rows* const* const CONVERTERS[4] = {ROW_CONVERTERS<1>, ROW_CONVERTERS<2>, ROW_CONVERTERS<3>,
-                                            ROW_CONVERTERS<4>};
+template <int SourceBytes>
+constexpr convert_rows* const* ROW_CONVERTERS[4] = {TERM_CONVERTERS<SourceBytes, 1>, TERM_CONVERTERS<SourceBytes, 2>,
+                                                     TERM_CONVERTERS<SourceBytes, 3>, TERM_CONVERTERS<SourceBytes, 4>};
+
+convert_rows* const* const* const CONVERTERS[4] = {ROW_CONVERTERS<1>, ROW_CONVERTERS<2>, ROW_CONVERTERS<3>,
+                                                   ROW_CONVERTERS<4>};
 
 bool ValidBytesPerPixel(int32_t bytes) { return bytes >= 1 && bytes <= 4; }
 
@@ -151,7 +175,7 @@ void ConvertPixelFormat(int32_t width, int32_t height, const pixel_layout& sourc
         return;
     }
     const channel_conversion conversion = PrepareConversion(sourceLayout, destinationLayout);
-    CONVERTERS[sourceLayout.BytesPerPixel - 1][destinationLayout.BytesPerPixel - 1](
+    CONVERTERS[sourceLayout.BytesPerPixel - 1][destinationLayout.BytesPerPixel - 1][conversion.terms](
         width, height, conversion, sourceStride, static_cast<const uint8_t*>(sourcePixels), destinationStride,
         static_cast<uint8_t*>(destinationPixels));
 }

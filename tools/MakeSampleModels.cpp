@@ -122,14 +122,25 @@ SkeletonDescription Skeleton() {
         bone.lodError = b == 0 ? 1.0f : 0.05f;
         skeleton.bones.push_back(bone);
     }
-    AttributeGroupDescription standard;
+    BoneAttributeGroup standard;
     standard.name = "ET_STANDARD";
-    AttributeDescription walkable{"ISWALKABLE", Int32, 0, 0.0, ""};
-    AttributeDescription height{"HEIGHT", Real32, 0, 1.8, ""};
-    AttributeDescription kind{"ANIMTYPE", String, 0, 0.0, "character"};
+    BoneAttribute walkable{"ISWALKABLE", Int32, 0, 0.0, ""};
+    BoneAttribute height{"HEIGHT", Real32, 0, 1.8, ""};
+    BoneAttribute kind{"ANIMTYPE", String, 0, 0.0, "character"};
     standard.attributes = {walkable, height, kind};
     skeleton.bones[0].groups.push_back(standard);
     return skeleton;
+}
+
+// A bone binding whose box is a cube of the given half side around the bone.
+MeshDescription::BoneBinding Binding(int bone, float half) {
+    MeshDescription::BoneBinding binding;
+    binding.boneName = BONES[bone].name;
+    for (int c = 0; c < 3; ++c) {
+        binding.obbMin[c] = -half;
+        binding.obbMax[c] = half;
+    }
+    return binding;
 }
 
 // The body: tubes along the segments, their vertices weighted to the
@@ -191,13 +202,7 @@ MeshDescription Body() {
     mesh.groups = {{0, 0, triangles[0] * 2}, {1, triangles[0] * 2, triangles[1] * 2}};
     mesh.materialBindings = {0, 1};
     for (int b = 0; b < BONE_COUNT; ++b) {
-        MeshDescription::BoneBinding binding;
-        binding.boneName = BONES[b].name;
-        for (int c = 0; c < 3; ++c) {
-            binding.obbMin[c] = -0.15f;
-            binding.obbMax[c] = 0.15f;
-        }
-        mesh.boneBindings.push_back(binding);
+        mesh.boneBindings.push_back(Binding(b, 0.15f));
     }
     return mesh;
 }
@@ -233,13 +238,7 @@ MeshDescription Head() {
     }
     mesh.groups = {{0, 0, 12}};
     mesh.materialBindings = {2};
-    MeshDescription::BoneBinding binding;
-    binding.boneName = BONES[HEAD].name;
-    for (int c = 0; c < 3; ++c) {
-        binding.obbMin[c] = -0.12f;
-        binding.obbMax[c] = 0.12f;
-    }
-    mesh.boneBindings.push_back(binding);
+    mesh.boneBindings.push_back(Binding(HEAD, 0.12f));
     return mesh;
 }
 

@@ -30,6 +30,7 @@
 #include "tools/writers/SaveGameWriter.h"
 #include "tools/writers/SaveFile.h"
 #include "tools/writers/SectionCompressor.h"
+#include "tools/writers/ModelFileBuilder.h"
 #include "tools/writers/TgaFile.h"
 #include "tools/writers/WiiFile.h"
 
@@ -63,6 +64,9 @@ std::vector<const char*> ReadersOf(const std::string& path) {
     if (extension == ".xml") {
         return {"Xml"};
     }
+    if (extension == ".rig") {
+        return {"ModelScene", "AnimationSampling"};
+    }
     if (extension == ".csv" && path.rfind("common/", 0) == 0) {
         return {"TextTable", "Markup"};
     }
@@ -71,9 +75,6 @@ std::vector<const char*> ReadersOf(const std::string& path) {
             return {"Cast", "SettingsText", "SoundTuning"};
         }
         return {"Cast", "SettingsText"};
-    }
-    if (extension == ".rig") {
-        return {"AnimationSampling"};
     }
     if (path == "common/Sfx/music.txt") {
         return {"MusicList"};
@@ -232,6 +233,55 @@ void SectionSeeds() {
     }
 }
 
+// A small model with every kind of record the scene reads, its sections
+// stored so that the fuzzer reaches the records directly.
+void ModelSeeds() {
+    using namespace rigw;
+    ModelFileDescription file;
+    TextureDescription raw;
+    raw.fromFileName = "raw.tga";
+    raw.width = 2;
+    raw.height = 2;
+    raw.images = {{{8, Bytes(16, 0x7F)}, {4, Bytes(4, 0x20)}}};
+    TextureDescription blocks;
+    blocks.fromFileName = "blocks.tga";
+    blocks.width = 4;
+    blocks.height = 4;
+    blocks.encoding = 2;
+    blocks.subFormat = 3;
+    blocks.images = {{{0, Bytes{200, 100, 0x88, 0, 0, 0, 0, 0, 0x00, 0xF8, 0x1F, 0x00, 0xE4, 0xE4, 0xE4, 0xE4}}}};
+    TextureDescription external;
+    external.fromFileName = "art/rock.psd";
+    file.textures = {raw, blocks, external};
+    file.materials = {{"Rock", -1, {{"Diffuse", 1}, {"Detail", 2}, {"Light", 3}}}, {"A", 0, {}}, {"B", 1, {}},
+                      {"C", 2, {}}};
+    SkeletonDescription skeleton;
+    skeleton.name = "rock";
+    skeleton.bones = {BoneDescription{}, BoneDescription{}};
+    skeleton.bones[0].name = "rock";
+    skeleton.bones[0].groups = {{"ET_STANDARD", false, {{"ISWALKABLE", Int32, 1, 0, ""}, {"ANIMTYPE", rigw::String, 0, 0, "x"}}}};
+    skeleton.bones[1].name = "bjTop";
+    skeleton.bones[1].parent = 0;
+    file.skeletons = {skeleton};
+    MeshDescription mesh;
+    mesh.name = "rock";
+    mesh.vertexType = {{Real32, "Position", 3}, {UInt8, "DiffuseColor0", 4}, {Int16, "TextureCoordinates0~f8", 2}};
+    mesh.vertexCount = 4;
+    mesh.vertexValues.assign(4 * 9, 1.0);
+    mesh.groups = {{0, 0, 1}, {2 << 16, 1, 1}};
+    mesh.indices16 = {0, 1, 2, 1, 2, 3};
+    mesh.materialBindings = {0};
+    mesh.boneBindings = {{"rock", {-1, -1, -1}, {1, 1, 1}}, {"bjTop", {-1, -1, -1}, {1, 1, 1}}};
+    file.meshes = {mesh};
+    file.models = {{"rock", 0, {}, {0}}};
+    Bytes bytes;
+    if (MakeModelFile(file, ModelFileOptions(), bytes)) {
+        Seed("ModelScene", "rock_stored.rig", bytes);
+    } else {
+        failed = true;
+    }
+}
+
 // The banner the save-banner target prepares, saved by the engine into an
 // internal memory of our own.
 void BannerSeeds() {
@@ -306,5 +356,6 @@ int main(int argc, char** argv) {
     SectionSeeds();
     BannerSeeds();
     SaveGameSeeds();
+    ModelSeeds();
     return failed ? 1 : 0;
 }

@@ -273,3 +273,69 @@ TEST_F(TextureTest, MeshAccessorsPreferThirtyTwoBitIndices) {
     EXPECT_EQ(RigGetMeshVertexCount(&mesh), 0);
     EXPECT_EQ(RigGetMeshVertexType(&mesh), nullptr);
 }
+
+namespace {
+
+// The conversion of one pixel value written out channel by channel, bit by bit.
+uint32_t ReferenceConvert(uint32_t value, const pixel_layout& from, const pixel_layout& to) {
+    uint32_t result = 0;
+    for (int c = 0; c < 4; ++c) {
+        const int s = (to.ShiftForComponent[c] + to.BitsForComponent[c]) -
+                      (from.ShiftForComponent[c] + from.BitsForComponent[c]);
+        if (to.BitsForComponent[c] == 0) {
+            continue;
+        }
+        for (int bit = 0; bit < from.BitsForComponent[c]; ++bit) {
+            const int sourceBit = from.ShiftForComponent[c] + bit;
+            const int targetBit = sourceBit + s;
+            if ((value >> sourceBit & 1) && targetBit >= to.ShiftForComponent[c] && targetBit < 32) {
+                result |= 1u << targetBit;
+            }
+        }
+    }
+    return result;
+}
+
+}  // namespace
+
+TEST_F(TextureTest, EveryPairOfStockLayoutsConvertsAsChannelsBitByBit) {
+    const pixel_layout* layouts[] = {
+        &rig::RGB555PixelFormat,   &rig::RGB565PixelFormat,   &rig::RGBA5551PixelFormat, &rig::RGBA4444PixelFormat,
+        &rig::RGB888PixelFormat,   &rig::RGBA8888PixelFormat, &rig::ARGB8888PixelFormat, &rig::BGR555PixelFormat,
+        &rig::BGR565PixelFormat,   &rig::BGRA5551PixelFormat, &rig::BGRA4444PixelFormat, &rig::BGR888PixelFormat,
+        &rig::BGRA8888PixelFormat};
+    const uint32_t values[] = {0x00000000u, 0xFFFFFFFFu, 0x12345678u, 0x89ABCDEFu, 0x0F0F0F0Fu, 0xF0F0F0F0u};
+    for (size_t f = 0; f < std::size(layouts); ++f) {
+        for (size_t t = 0; t < std::size(layouts); ++t) {
+            const pixel_layout* from = layouts[f];
+            const pixel_layout* to = layouts[t];
+            std::vector<uint8_t> source;
+            for (uint32_t value : values) {
+                for (int b = 0; b < from->BytesPerPixel; ++b) {
+                    source.push_back(static_cast<uint8_t>(value >> (8 * b)));
+                }
+            }
+            const int count = static_cast<int>(std::size(values));
+            const std::vector<uint8_t> out = Convert(count, 1, *from, count * from->BytesPerPixel, source, *to,
+                                                     count * to->BytesPerPixel);
+            for (int i = 0; i < count; ++i) {
+                uint32_t read = 0;
+                for (int b = 0; b < from->BytesPerPixel; ++b) {
+                    read |= static_cast<uint32_t>(source[static_cast<size_t>(i * from->BytesPerPixel + b)]) << (8 * b);
+                }
+                const uint32_t expected = ReferenceConvert(read, *from, *to);
+                uint32_t stored = 0;
+                const uint8_t* p = &out[static_cast<size_t>(i * to->BytesPerPixel)];
+                if (to->BytesPerPixel == 2) {
+                    stored = static_cast<uint32_t>(p[0]) << 8 | p[1];
+                } else {
+                    for (int b = 0; b < to->BytesPerPixel; ++b) {
+                        stored |= static_cast<uint32_t>(p[b]) << (8 * b);
+                    }
+                }
+                const uint32_t kept = to->BytesPerPixel == 4 ? expected : expected & ((1u << (8 * to->BytesPerPixel)) - 1);
+                ASSERT_EQ(stored, kept) << f << " -> " << t << " value " << i;
+            }
+        }
+    }
+}

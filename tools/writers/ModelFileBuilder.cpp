@@ -1,6 +1,7 @@
 #include "tools/writers/ModelFileBuilder.h"
 
 #include <cstdio>
+#include <map>
 
 #include "tools/writers/CurveWriter.h"
 #include "tools/writers/RigSchema.h"
@@ -113,17 +114,28 @@ private:
             for (size_t m = 0; m < levels.size(); ++m) {
                 const Ref level = Graph::Element(levelArray, static_cast<int>(m));
                 g.SetInt(level, "Stride", levels[m].stride);
-                const Ref bytes = g.AddArray(types.uint8, static_cast<int>(levels[m].bytes.size()));
-                for (size_t b = 0; b < levels[m].bytes.size(); ++b) {
-                    g.SetInt(Graph::Element(bytes, static_cast<int>(b)), "UInt8", levels[m].bytes[b]);
+                const int count = static_cast<int>(levels[m].bytes.size());
+                if (count == 0) {
+                    continue;
                 }
+                // One object of `count` bytes (a value a byte would cost the writer a record each).
+                const Ref bytes = g.AddObject(ByteRunType(count));
+                g.SetInts(bytes, "UInt8", std::vector<int64_t>(levels[m].bytes.begin(), levels[m].bytes.end()));
                 g.Place(bytes, TEXTURE_SECTION);
-                g.SetArray(level, "PixelBytes", bytes);
+                g.SetArray(level, "PixelBytes", bytes, count);
             }
             g.SetArray(Graph::Element(images, static_cast<int>(i)), "MIPLevels", levelArray);
         }
         g.SetArray(object, "Images", images);
         return object;
+    }
+
+    TypeId ByteRunType(int count) {
+        const auto found = byteRunTypes.find(count);
+        if (found != byteRunTypes.end()) {
+            return found->second;
+        }
+        return byteRunTypes[count] = g.AddType({NamedMember(UInt8, "UInt8", NO_TYPE, count)});
     }
 
     void FillMaterial(Ref object, const MaterialDescription& material, const std::vector<Ref>& textures,
@@ -141,7 +153,7 @@ private:
 
     // The extended data of a bone: one reference member per group, then the
     // direct attributes.
-    void SetAttribute(Ref object, const AttributeDescription& attribute) {
+    void SetAttribute(Ref object, const BoneAttribute& attribute) {
         if (attribute.kind == String) {
             g.SetString(object, attribute.name, attribute.text);
         } else if (IsReal(attribute.kind)) {
@@ -151,8 +163,8 @@ private:
         }
     }
 
-    TypeId AttributesType(const std::vector<AttributeDescription>& attributes, std::vector<Member> members = {}) {
-        for (const AttributeDescription& attribute : attributes) {
+    TypeId AttributesType(const std::vector<BoneAttribute>& attributes, std::vector<Member> members = {}) {
+        for (const BoneAttribute& attribute : attributes) {
             members.push_back(NamedMember(attribute.kind, attribute.name));
         }
         return g.AddType(members);
@@ -164,13 +176,13 @@ private:
         }
         std::vector<Member> members;
         std::vector<std::pair<TypeId, Ref>> groupObjects;
-        for (const AttributeGroupDescription& group : description.groups) {
+        for (const BoneAttributeGroup& group : description.groups) {
             const TypeId groupType = AttributesType(group.attributes);
             members.push_back(NamedMember(Reference, group.name, groupType));
             Ref object;
             if (!group.nullObject) {
                 object = g.AddObject(groupType);
-                for (const AttributeDescription& attribute : group.attributes) {
+                for (const BoneAttribute& attribute : group.attributes) {
                     SetAttribute(object, attribute);
                 }
             }
@@ -181,7 +193,7 @@ private:
         for (size_t i = 0; i < description.groups.size(); ++i) {
             g.SetReference(data, description.groups[i].name, groupObjects[i].second);
         }
-        for (const AttributeDescription& attribute : description.attributes) {
+        for (const BoneAttribute& attribute : description.attributes) {
             SetAttribute(data, attribute);
         }
         g.SetVariant(bone, "ExtendedData", dataType, data);
@@ -359,6 +371,7 @@ private:
     Graph g;
     FileInfoTypes types;
     Ref root;
+    std::map<int, TypeId> byteRunTypes;
 };
 
 }  // namespace

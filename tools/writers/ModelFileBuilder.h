@@ -52,7 +52,7 @@ struct MaterialDescription {
 };
 
 // A typed value of a bone's extended data.
-struct AttributeDescription {
+struct BoneAttribute {
     std::string name;
     Kind kind = Int32;  // Int32, UInt32, Real32, String or Int16
     int64_t intValue = 0;
@@ -60,10 +60,10 @@ struct AttributeDescription {
     std::string text;
 };
 
-struct AttributeGroupDescription {
+struct BoneAttributeGroup {
     std::string name;  // "ET_STANDARD", "ET_SECTOR", "ET_WATER", ...
     bool nullObject = false;  // the group member refers to nothing
-    std::vector<AttributeDescription> attributes;
+    std::vector<BoneAttribute> attributes;
 };
 
 struct BoneDescription {
@@ -71,8 +71,8 @@ struct BoneDescription {
     int32_t parent = -1;
     WriterTransform transform;
     float lodError = 0.0f;
-    std::vector<AttributeGroupDescription> groups;  // first in the extended data
-    std::vector<AttributeDescription> attributes;   // direct members after them
+    std::vector<BoneAttributeGroup> groups;  // first in the extended data
+    std::vector<BoneAttribute> attributes;   // direct members after them
 };
 
 struct SkeletonDescription {

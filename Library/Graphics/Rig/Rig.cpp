@@ -9,6 +9,7 @@
 #include "Library/File/FileSystem.h"
 #include "Library/Graphics/Rig/RigModelTemplate.h"
 #include "Library/Graphics/VertexDescriptor.h"
+#include "Library/Platform/MemoryTracker.h"
 #include "Library/Platform/Platform.h"
 #include "ModelRuntime/EntryPoints.h"
 #include "ModelRuntime/File.h"
@@ -51,15 +52,22 @@ void LogCallback(rig_log_message_type type, rig_log_message_origin origin, const
 }
 
 // The raw block's address lies in the pointer-sized word before the address
-// handed out.
-void* CustomAllocator(const char*, int32_t, int32_t alignment, int32_t size) {
+// handed out. Blocks come from the program's heaps, booked under "Rig" with
+// the runtime's own source tag; a block the heaps cannot hold gives null,
+// which the runtime reports and refuses.
+void* CustomAllocator(const char* sourceFile, int32_t sourceLine, int32_t alignment, int32_t size) {
     const uintptr_t align = alignment > 1 ? static_cast<uintptr_t>(alignment) : 1;
-    if (size < 0 || static_cast<uintptr_t>(size) > SIZE_MAX - align - sizeof(void*)) {
+    const uint64_t total = static_cast<uint64_t>(size) + align + sizeof(void*);
+    if (size < 0 || total > UINT32_MAX) {
         return nullptr;
     }
     BeginAllocGroup(ALLOCGROUP_RIG);
-    unsigned char* raw = new unsigned char[static_cast<size_t>(size) + align + sizeof(void*)];
+    unsigned char* raw = static_cast<unsigned char*>(MemoryTracker::Alloc(
+        static_cast<uint32_t>(total), sourceFile, static_cast<uint32_t>(sourceLine), GetCurrentAllocGroup(), true));
     EndAllocGroup();
+    if (!raw) {
+        return nullptr;
+    }
     const uintptr_t first = reinterpret_cast<uintptr_t>(raw) + sizeof(void*);
     const uintptr_t aligned = (first + align - 1) / align * align;
     unsigned char* memory = raw + (aligned - reinterpret_cast<uintptr_t>(raw));
@@ -73,7 +81,9 @@ void CustomDeallocator(const char*, int32_t, void* memory) {
     }
     unsigned char* raw;
     std::memcpy(&raw, static_cast<unsigned char*>(memory) - sizeof(void*), sizeof(raw));
-    delete[] raw;
+    if (raw) {
+        MemoryTracker::Free(raw, true);
+    }
 }
 
 AttributeUsage UsageOfMember(const char* name) {

@@ -104,6 +104,8 @@ void RigMaterial::FillTexture(Texture* texture, rig::texture* rigTexture, int mi
         return;
     }
     const int stride = width * Image::GetDepth(FORMAT_A8R8G8B8) / 8;
+    // A level the copy refuses is uploaded blank, never as whatever the heap held.
+    std::memset(pixels, 0, static_cast<size_t>(stride) * height);
     RigCopyTextureImage(rigTexture, 0, mipLevel, Rig::Instance()->ConvertFormat(texture->GetFormat()), width, height,
                         stride, pixels);
     if (!hasAlpha) {

@@ -41,6 +41,30 @@ bool FromFile(const RigScene::FileMapping<T>& entry, const RigFile* file) {
     return entry.file == file;
 }
 
+// Deletes the objects of the file and erases their entries; the others keep their order.
+template <typename T>
+void DeleteFromFile(std::vector<RigScene::FileMapping<T>>& list, const RigFile* file) {
+    for (size_t i = 0; i < list.size();) {
+        if (FromFile(list[i], file)) {
+            delete list[i].object;
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
+}
+
+// The first object of that name, or null.
+template <typename T>
+T FindByName(const std::vector<RigScene::FileMapping<T>>& list, const char* name, const RigFile* file = nullptr) {
+    for (const RigScene::FileMapping<T>& entry : list) {
+        if ((!file || entry.file == file) && name && entry.object->HasName(name)) {
+            return entry.object;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 RigScene::~RigScene() { UnloadAll(); }
@@ -174,22 +198,8 @@ bool RigScene::Unload(const RigFile* file) {
     if (!file || found == files.end()) {
         return false;
     }
-    for (size_t i = 0; i < modelTemplates.size();) {
-        if (FromFile(modelTemplates[i], file)) {
-            delete modelTemplates[i].object;
-            modelTemplates.erase(modelTemplates.begin() + static_cast<std::ptrdiff_t>(i));
-        } else {
-            ++i;
-        }
-    }
-    for (size_t i = 0; i < meshTemplates.size();) {
-        if (FromFile(meshTemplates[i], file)) {
-            delete meshTemplates[i].object;
-            meshTemplates.erase(meshTemplates.begin() + static_cast<std::ptrdiff_t>(i));
-        } else {
-            ++i;
-        }
-    }
+    DeleteFromFile(modelTemplates, file);
+    DeleteFromFile(meshTemplates, file);
     for (size_t i = 0; i < animations.size();) {
         if (!FromFile(animations[i], file)) {
             ++i;
@@ -266,33 +276,14 @@ RigModelTemplate* RigScene::GetModelTemplate(int index) const {
     return modelTemplates[static_cast<size_t>(index)].object;
 }
 
-RigModelTemplate* RigScene::GetModelTemplate(const char* name) const {
-    for (const FileMapping<RigModelTemplate*>& entry : modelTemplates) {
-        if (name && entry.object->HasName(name)) {
-            return entry.object;
-        }
-    }
-    return nullptr;
-}
+RigModelTemplate* RigScene::GetModelTemplate(const char* name) const { return FindByName(modelTemplates, name); }
 
 RigMeshTemplate* RigScene::GetMeshTemplate(int index) const { return meshTemplates[static_cast<size_t>(index)].object; }
 
-RigMeshTemplate* RigScene::GetMeshTemplate(const char* name) const {
-    for (const FileMapping<RigMeshTemplate*>& entry : meshTemplates) {
-        if (name && entry.object->HasName(name)) {
-            return entry.object;
-        }
-    }
-    return nullptr;
-}
+RigMeshTemplate* RigScene::GetMeshTemplate(const char* name) const { return FindByName(meshTemplates, name); }
 
 RigMeshTemplate* RigScene::GetMeshTemplate(const char* name, const RigFile* file) const {
-    for (const FileMapping<RigMeshTemplate*>& entry : meshTemplates) {
-        if (entry.file == file && name && entry.object->HasName(name)) {
-            return entry.object;
-        }
-    }
-    return nullptr;
+    return file ? FindByName(meshTemplates, name, file) : nullptr;
 }
 
 std::vector<RigMeshTemplate*> RigScene::GetMeshTemplatesFromFile(const char* fileName) const {

@@ -10,19 +10,12 @@
 #include "DiscTest.h"
 #include "Library/Graphics/GraphicsManager.h"
 #include "Library/Graphics/Rig/Rig.h"
-#include "Library/Main/MainCallbacks.h"
 #include "ModelRuntime/FileReader.h"
 #include "ModelRuntime/Log.h"
 #include "ModelRuntime/Memory.h"
+#include "ProgressCounter.h"
 #include "SampleDiscFiles.h"
 #include "tools/writers/ModelFileBuilder.h"
-
-// Counts the loading screen's progress steps.
-class RigProgressCounter : public MainCallbacks {
-public:
-    void AddLoadingProgress(int amount, bool) override { steps += amount; }
-    int steps = 0;
-};
 
 class RigTest : public DiscTest {
 protected:
@@ -35,7 +28,8 @@ protected:
         Reports();
     }
     void TearDown() override {
-        DiscTest::TearDown();  // the scene unloads with its singleton
+        Scene()->Exit();  // before the texture and graphics managers go
+        DiscTest::TearDown();
         rig::ResetLog();
         rig::ResetAllocator();
         rig::ResetFileReaders();
@@ -58,7 +52,7 @@ protected:
 
     static bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-    RigProgressCounter progress;
+    ProgressCounter progress;
 };
 
 // The avatar's files on the sample disc.
