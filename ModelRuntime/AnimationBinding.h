@@ -45,8 +45,6 @@ struct animation_binding_cache_status {
     int32_t CurrentUsedBindingCount;
     int32_t CacheHits;
     int32_t CacheMisses;
-    int32_t ExplicitFlushCount;
-    int32_t ExplicitFlushFrees;
     int32_t OverflowFrees;
 };
 
