@@ -297,11 +297,17 @@ animation_binding* NewAnimationBinding(const animation_binding_identifier& id) {
         if (timed && byName) {
             found = FindTrackByName(group, bone.Name, trackIndex);
         } else if (timed) {
+            // What the wildcards take of the name is never longer than the name.
             const int32_t capacity = StringLength(bone.Name) + 1;
-            char captured[256];
-            if (capacity <= static_cast<int32_t>(sizeof(captured)) &&
-                WildCardMatch(bone.Name, id.BonePattern, captured, capacity)) {
+            char small[256];
+            char* captured = capacity <= static_cast<int32_t>(sizeof(small))
+                                 ? small
+                                 : static_cast<char*>(RIG_ALLOCATE(1, capacity));
+            if (captured && WildCardMatch(bone.Name, id.BonePattern, captured, capacity)) {
                 found = FindTrackByRule(group, captured, id.TrackPattern, trackIndex);
+            }
+            if (captured && captured != small) {
+                RIG_DEALLOCATE(captured);
             }
         }
         const transform_track* track = found ? &group->TransformTracks[trackIndex] : nullptr;

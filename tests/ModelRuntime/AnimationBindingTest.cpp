@@ -70,6 +70,19 @@ TEST_F(AnimationBindingTest, BonesBindTheirTracksByName) {
     rig::ReleaseAnimationBinding(binding);
 }
 
+TEST_F(AnimationBindingTest, PatternsBindWhatTheirWildcardsTake) {
+    rig::animation_binding_identifier id;
+    rig::MakeDefaultAnimationBindingID(id, &animation, 0);
+    id.OnModel = &model;
+    id.BonePattern = "H*";
+    id.TrackPattern = "h*";  // matching ignores case
+    rig::animation_binding* binding = rig::AcquireAnimationBindingFromID(id);
+    ASSERT_NE(binding, nullptr);
+    EXPECT_EQ(binding->TrackBindings[0].SourceTrackIndex, -1);  // "Root" is no "H*"
+    EXPECT_EQ(binding->TrackBindings[1].SourceTrackIndex, 1);
+    rig::ReleaseAnimationBinding(binding);
+}
+
 TEST_F(AnimationBindingTest, TrackGroupsAreFoundIgnoringCase) {
     int32_t index = -1;
     EXPECT_TRUE(rig::FindTrackGroupForModel(animation, "FIGURE", index));
