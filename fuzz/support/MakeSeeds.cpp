@@ -27,10 +27,10 @@
 #include "tools/writers/BinaryXmlWriter.h"
 #include "tools/writers/GlyphSheet.h"
 #include "tools/writers/PackageWriter.h"
+#include "tools/writers/ModelFileBuilder.h"
 #include "tools/writers/SaveGameWriter.h"
 #include "tools/writers/SaveFile.h"
 #include "tools/writers/SectionCompressor.h"
-#include "tools/writers/ModelFileBuilder.h"
 #include "tools/writers/TgaFile.h"
 #include "tools/writers/WiiFile.h"
 

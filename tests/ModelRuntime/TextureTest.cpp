@@ -339,3 +339,23 @@ TEST_F(TextureTest, EveryPairOfStockLayoutsConvertsAsChannelsBitByBit) {
         }
     }
 }
+
+TEST_F(TextureTest, RecordValuesHaveTheirNames) {
+    struct Case {
+        const char* (*name)(int32_t);
+        int32_t value;
+        const char* expected;
+    } cases[] = {
+        {rig::GetTextureTypeName, 0, "Color map"},
+        {rig::GetTextureTypeName, 1, "Cube map"},
+        {rig::GetTextureTypeName, 2, "Unknown texture type"},
+        {rig::GetTextureEncodingName, 0, "User-defined texture format"},
+        {rig::GetTextureEncodingName, 3, "Zere texture format"},
+        {rig::GetTextureEncodingName, -1, "Unknown texture format"},
+        {rig::GetS3TCFormatName, 1, "S3TC RGBA5551 (DXT1 with alpha)"},
+        {rig::GetS3TCFormatName, 3, "S3TC RGBA8888, interpolated alpha (DXT4/5)"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_STREQ(c.name(c.value), c.expected);
+    }
+}

@@ -77,6 +77,9 @@ bool RigScene::IsInList(const std::vector<FileMapping<T>>& list, const T& object
 }
 
 RigFile* RigScene::Load(const char* name, RigLoadFlags flags, bool memoryHint) {
+    if (!name) {
+        return nullptr;
+    }
     if (memoryHint) {
         PushHint(HEAPHINT_MEM2);
     }

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "Library/Graphics/Rig/RigFile.h"
+#include "Library/Graphics/Rig/RigModelTemplate.h"
 #include "Library/Graphics/VertexDescriptor.h"
 #include "ModelRuntime/Control.h"
 #include "ModelRuntime/EntryPoints.h"
@@ -210,4 +212,18 @@ TEST_F(RigHostTest, DiagnosticsDescribeAFile) {
         << log;
     Scene()->PrintInfo("common/models/none.rig");
     EXPECT_TRUE(Has(Reports(), "Error: unable to load rig file!"));
+
+    RigFile* file = Scene()->Load(FIGURE_FILE, RigScene::LOADFLAG_IGNORE_TEXTURES, false);
+    ASSERT_NE(file, nullptr);
+    Reports();
+    Scene()->PrintModelInformation();
+    file->DumpSectionInfo();
+    const rig::data_type_definition type[] = {Member(rig::Real32Member, "Position", 3), rig::data_type_definition{}};
+    Scene()->PrintRigDataTypeDefinition(type);
+    const std::string lines = Reports();
+    EXPECT_TRUE(Has(lines, "--- Model Template Informations ---\nModel 0: name:MainCharacter_Male_RigRootBone\n"))
+        << lines;
+    EXPECT_TRUE(Has(lines, "0 -> 0 - StandardMainSection\n")) << lines;
+    EXPECT_TRUE(Has(lines, "7 -> 7 - StandardUnloadedSection\n")) << lines;
+    EXPECT_TRUE(Has(lines, "Position -> 10 (3)\n")) << lines;
 }

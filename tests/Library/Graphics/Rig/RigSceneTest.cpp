@@ -405,6 +405,20 @@ TEST_F(RigSceneTest, GroupsThatWouldDrawFromOutsideTheDataAreDropped) {
     delete drawn;
 }
 
+TEST_F(RigSceneTest, AVertexTypeTheRendererCannotReadLeavesTheVerticesUnfilled) {
+    ModelFileDescription file = Rock();
+    // A half-float member reads as one byte a component: the layout is shorter than the vertex.
+    file.meshes[0].vertexType.push_back({rigw::Real16, "Weight", 1});
+    file.meshes[0].vertexValues.clear();
+    file.meshes[0].vertexValues.assign(4 * 14, 0.0);
+    Put("common/models/rock.rig", file);
+    ASSERT_NE(Scene()->Load("<CP>/models/rock.rig", RigScene::LOADFLAG_DEFAULT, false), nullptr);
+    Mesh* mesh = Scene()->GetMeshTemplate("rock_mesh")->CreateMesh(true, true, true);
+    EXPECT_EQ(mesh->GetBatchCount(), 4);
+    EXPECT_TRUE(Has(Reports(), "stores 42 bytes a vertex, its layout reads 41; vertices not filled"));
+    delete mesh;
+}
+
 TEST_F(RigSceneTest, RenderLayoutsDropUnknownAttributesAndPackColours) {
     Put("common/models/rock.rig", Rock());
     Scene()->Load("<CP>/models/rock.rig", RigScene::LOADFLAG_DEFAULT, false);
