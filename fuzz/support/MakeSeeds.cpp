@@ -70,11 +70,14 @@ std::vector<const char*> ReadersOf(const std::string& path) {
     if (extension == ".csv" && path.rfind("common/", 0) == 0) {
         return {"TextTable", "Markup"};
     }
+    if (path.rfind("common/levels/", 0) == 0) {
+        return {"Cast", "WaterLevel"};
+    }
     if (path.rfind("common/settings/", 0) == 0) {
         if (path.size() > 7 && path.compare(path.size() - 7, 7, "Sfx.txt") == 0) {
             return {"Cast", "SettingsText", "SoundTuning"};
         }
-        return {"Cast", "SettingsText"};
+        return {"Cast", "SettingsText", "GameSettings"};
     }
     if (path == "common/Sfx/music.txt") {
         return {"MusicList"};
