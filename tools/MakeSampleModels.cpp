@@ -429,7 +429,9 @@ AnimationDescription Animation(const char* name, float duration, float stride, d
         group.lodErrors.push_back(b == 0 ? 1.0f : 0.02f);
     }
     if (stride > 0.0f) {
-        group.accumulationFlags = 2;
+        // Bit 2: root motion from the root bone's track. (Bit 1 would claim
+        // the tracks sorted by name; they are in bone order.)
+        group.accumulationFlags = 4;
         group.loopTranslation[2] = stride;
     }
     animation.trackGroups.push_back(group);

@@ -24,6 +24,7 @@
 #include "Library/Graphics/Image.h"
 #include "Library/Text/Font.h"
 #include "Library/Util/ByteOrder.h"
+#include "tests/support/SaveFiles.h"
 #include "tools/writers/BinaryXmlWriter.h"
 #include "tools/writers/GlyphSheet.h"
 #include "tools/writers/PackageWriter.h"
@@ -66,7 +67,7 @@ std::vector<const char*> ReadersOf(const std::string& path) {
         return {"Xml"};
     }
     if (extension == ".rig") {
-        return {"ModelScene"};
+        return {"ModelScene", "AnimationSampling"};
     }
     if (extension == ".csv" && path.rfind("common/", 0) == 0) {
         return {"TextTable", "Markup"};
@@ -343,6 +344,8 @@ void BannerSeeds() {
 // Save files in the order the save-game target reads them, each as stored
 // (first byte 0) and as it lies descrambled (first byte 1).
 void SaveGameSeeds() {
+    // The key the save-game target descrambles with.
+    SaveGame::SetMagicKey(TEST_SAVE_KEY);
     const auto profile = [](const std::string& name, int day, float seconds, int wraps, int character) {
         SaveGameWriter writer;
         writer.BeginSection("General").Bool(1).Bool(0).Text(name).Int(1500).Float(0.5f).EndSection();
