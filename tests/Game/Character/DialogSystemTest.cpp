@@ -7,6 +7,7 @@
 #include "Game/GameData/GameData.h"
 #include "Game/Sound/SoundEffect.h"
 #include "Game/Text/GameText.h"
+#include "Console/Host/Host.h"
 #include "GameTest.h"
 #include "Library/Base/Cast.h"
 #include "Library/Base/CastManager.h"
@@ -595,3 +596,36 @@ TEST_F(DialogSystemTest, KerningAcrossTheSeamOfALineCounts) {
     dialogs->Play(Dialog::ID_LAND_RANGER_MALE_GREETINGS_1);
     EXPECT_EQ(Pages(), (std::vector<std::string>{"aa bb <br>cccc"}));
 }
+
+class DialogPanelTest : public GameTest {
+protected:
+    // The sample disc's panel file of the aspect ratio, read as Main reads it.
+    void ReadPanel(bool wide) {
+        HostGetConfig().wideScreen = wide;
+        ASSERT_TRUE(GraphicsManager::Instance()->Init(nullptr));
+        UseSampleDisc("common/settings");
+        UseSampleDisc("common/misc_textures");
+        Cast* cast = CastManager::Instance()->CreateCast(DialogSystem::CAST_NAME, "<CP>/settings/DialogSystem.txt",
+                                                         Cast::GROUP_PERSISTENT, true);
+        EXPECT_STREQ(cast->GetPath().CStr(),
+                     wide ? "<CP>/settings/DialogSystem_16x9.txt" : "<CP>/settings/DialogSystem.txt");
+        DialogSystem::Settings* settings = DialogSystem::Settings::Instance();
+        settings->Init();
+        Reports();
+        CastManager::Instance()->LoadSettings(cast, nullptr);
+        const std::string log = Reports();
+        EXPECT_EQ(log.find("not valid"), std::string::npos) << log;
+        EXPECT_EQ(log.find("not found"), std::string::npos) << log;
+        EXPECT_EQ(log.find("Failed to load"), std::string::npos) << log;
+        EXPECT_FLOAT_EQ(settings->timePerCharacter, 0.03f);
+        EXPECT_FLOAT_EQ(settings->iconInPosition[PORTRAITINDEX_LEFT].x, wide ? -90.0f : 24.0f);
+        EXPECT_STREQ(settings->dialogText->fontStyleName.CStr(), "Normal");
+        EXPECT_FLOAT_EQ(settings->layoutButtonSprite->GetBounds().x, 32.0f);
+        settings->Exit();
+        EXPECT_EQ(cast->GetMemberCount(), 0);
+    }
+};
+
+TEST_F(DialogPanelTest, TheSampleDiscPanelReadsCleanly) { ReadPanel(false); }
+
+TEST_F(DialogPanelTest, TheSampleDiscPanelReadsCleanlyOnAWideDisplay) { ReadPanel(true); }
