@@ -1,8 +1,6 @@
 // A profile read into the game data the way the main menu loads one: the
 // game reset, the file read over it, then the day started and a few frames
-// played on the loaded values. The first byte says what the rest is: odd, the
-// file as it lies descrambled (scrambled here first, so that mutations reach
-// the sections and checksums); even, the file as stored.
+// played on the loaded values. The input is a save file as SaveInput.h reads it.
 
 #include <vector>
 
@@ -11,18 +9,15 @@
 #include "fuzz/support/FuzzHost.h"
 #include "fuzz/support/FuzzTarget.h"
 #include "fuzz/support/ProfileManagers.h"
+#include "fuzz/support/SaveInput.h"
 
 FUZZ_TARGET(Profile) {
     FuzzHost host;
-    // Far beyond a save file, and kept within an int.
-    if (size == 0 || size > (1u << 20)) {
+    std::vector<unsigned char> file;
+    if (!SaveFileFromInput(data, size, file)) {
         return;
     }
-    std::vector<unsigned char> file(data + 1, data + size);
     const int length = static_cast<int>(file.size());
-    if (data[0] & 1) {
-        SaveGame::Scramble(file.data(), length, SaveGame::MAGIC_KEY);
-    }
 
     GameData* game = GameData::Instance();
     game->GetTriggerData().AddManager<ProfileTriggerManager>(Scene::ID_BEACH);
