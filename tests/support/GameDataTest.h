@@ -1,21 +1,22 @@
 #pragma once
-// Fixture of the game data's tests: a new game, and the shared generator put
-// back to its state at program start afterwards.
+// Fixture of the game data's tests: a new game with the sample disc's save
+// key, and the shared generator put back to its state at program start
+// afterwards.
 
 #include "Game/GameData/GameData.h"
-#include "HostTest.h"
+#include "SaveTest.h"
 #include "Library/Math/Random.h"
 
-class GameDataFixture : public HostTest {
+class GameDataFixture : public SaveTest {
 protected:
     void SetUp() override {
-        HostTest::SetUp();
+        SaveTest::SetUp();
         data = GameData::Instance();
         data->Init();
     }
     void TearDown() override {
         Random::Seed(1);
-        HostTest::TearDown();
+        SaveTest::TearDown();
     }
 
     // The profile clock at a time of day.
