@@ -71,6 +71,9 @@ public:
 
     GameData();
     ~GameData() override;
+    // One profile, which owns its statistics.
+    GameData(const GameData&) = delete;
+    GameData& operator=(const GameData&) = delete;
 
     // A new game; called once from Main::OnInit.
     void Init();

@@ -6,6 +6,8 @@
 #include "Console/Host/Host.h"
 #include "Game/Character/DialogSystem.h"
 #include "Game/ErrorMessageState.h"
+#include "Game/GameData/FixedTimeSettings.h"
+#include "Game/GameData/GameData.h"
 #include "Game/Input/ForceFeedback.h"
 #include "Game/LoadingScreen.h"
 #include "Game/Main.h"
@@ -224,10 +226,26 @@ TEST_F(MainTest, StartUpMountsLoadsAndRegistersInOrderAndExitLeavesNoFontBehind)
 
     Cast* global = CastManager::Instance()->CreateCast("global", "<CP>\\settings\\global.txt", Cast::GROUP_PERSISTENT, false);
     CastManager::Instance()->CreateCast("misc", "<CP>\\settings\\misc.txt", Cast::GROUP_PERSISTENT, false);
+    EXPECT_FALSE(GameData::HasInstance());
+    EXPECT_FALSE(main->IsAvatarFemale());
+    EXPECT_FALSE(GameData::HasInstance());
+    Reports();
     main->OnInit();
-    ASSERT_EQ(global->GetMemberCount(), 2);
-    EXPECT_STREQ(global->GetMember(0)->object->GetName(), "Force Feedback");
-    EXPECT_STREQ(global->GetMember(1)->object->GetName(), "Phone Call Settings");
+    EXPECT_EQ(Reports().find("section not valid"), std::string::npos);
+    // A new game, the female character by default.
+    ASSERT_TRUE(GameData::HasInstance());
+    EXPECT_TRUE(GameData::Instance()->IsInitialized());
+    EXPECT_TRUE(main->IsAvatarFemale());
+    GameData::Instance()->GetAvatarData().character = AVATAR_CHARACTER_MALE;
+    EXPECT_FALSE(main->IsAvatarFemale());
+    const char* const members[] = {"Force Feedback", "GameData Parameters", "Fixed Time Settings",
+                                   "Phone Call Settings", "Weather Data Settings"};
+    ASSERT_EQ(global->GetMemberCount(), 5);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_STREQ(global->GetMember(i)->object->GetName(), members[i]);
+    }
+    EXPECT_EQ(FixedTimeSettings::Instance()->GetFixedTimeMinutes(FixedTimeSettings::FEED_MINI_GAME), 10);
+    EXPECT_EQ(GameData::Instance()->GetWeatherData().GetSettings().dawnEndTime.GetRawTime(), 9.0f * 3600.0f);
     EXPECT_EQ(PhoneCallSettings::Instance()->GetDyingAnimalTimeOut(), 300);
     // The dialogs' panel: its settings, text box and sprites read from the file.
     Cast* dialogs = CastManager::Instance()->GetCast("Dialog System");

@@ -397,9 +397,12 @@ TEST_F(CastManagerTest, TheSampleDiscSettingsReadCleanly) {
     common->gameSpeedFactor = 3.0f;
     common->quality = QUALITY_LOW;
     Object gameSettings;
-    // The game's settings (rumble patterns, phone calls): read by the game.
+    // The game's settings (rumble patterns, game data, fixed times, phone calls, weather): read by the game.
     Object forceFeedback;
+    Object gameDataParameters;
+    Object fixedTimes;
     Object phoneCalls;
+    Object weather;
     Cast* misc = Manager()->CreateCast("misc", "<CP>\\settings\\misc.txt", Cast::GROUP_PERSISTENT, false);
     misc->AddMember(SoundEngine::Instance(), "SoundEngine", false);
     misc->AddMember(DebugDisplay::Instance(), "Debug Display", false);
@@ -407,7 +410,10 @@ TEST_F(CastManagerTest, TheSampleDiscSettingsReadCleanly) {
     global->AddMember(&gameSettings, "Game Settings", false);
     global->AddMember(common, "Common Settings", false);
     global->AddMember(&forceFeedback, "Force Feedback", false);
+    global->AddMember(&gameDataParameters, "GameData Parameters", false);
+    global->AddMember(&fixedTimes, "Fixed Time Settings", false);
     global->AddMember(&phoneCalls, "Phone Call Settings", false);
+    global->AddMember(&weather, "Weather Data Settings", false);
     Manager()->LoadAllSettings();
     EXPECT_FLOAT_EQ(common->gameSpeedFactor, 1.0f);
     EXPECT_EQ(common->quality, QUALITY_HIGH);
