@@ -266,7 +266,7 @@ AABB Box(const Vector3& low, const Vector3& high) {
 
 TEST(OctreeTest, AnObjectSpanningTwoOctantsIsListedByBothLeaves) {
     Object a, b;
-    const AABB boxA = Box(Vector3(1, 0, 0), Vector3(3, 1, 1));  // across x = 2 of the 0..4 cube
+    const AABB boxA = Box(Vector3(1, 0, 0), Vector3(4, 1, 1));  // across x = 2 of the 0..4 cube
     const AABB boxB = Box(Vector3(0, 3, 3), Vector3(0.5f, 4, 4));
     Octree tree;
     tree.AddObject(a, boxA);
