@@ -332,3 +332,41 @@ TEST_F(TerrainArchetypeTest, OnlyOneLoadMakesMeshes) {
     tree->Load(false);
     EXPECT_EQ(tree->GetMeshCount(), 2);
 }
+
+TEST_F(TerrainArchetypeTest, TheSampleDiscsTerrainPiecesLoad) {
+    CopySampleDiscFolder(disc, "common/models");
+    struct Case {
+        const char* name;
+        int meshes, primitives, lodLevels;
+        TerrainArchetype::ShaderType shader;
+        bool stamp, alwaysTransparent;
+        int ground;
+    };
+    const Case cases[] = {
+        {"Ground_Flat", 1, 0, 2, TerrainArchetype::SHADER_TEXTURE, false, false, GROUND_GRASS},
+        {"Ground_High", 1, 0, 2, TerrainArchetype::SHADER_TEXTURE, false, false, GROUND_STONE},
+        {"Tree", 2, 1, 3, TerrainArchetype::SHADER_TEXTURE, false, false, GROUND_UNDEFINED},
+        {"Stamp_Path", 1, 0, 2, TerrainArchetype::SHADER_TEXTURE, true, false, GROUND_UNDEFINED},
+        {"Water_Plane", 1, 0, 2, TerrainArchetype::SHADER_WATER, false, true, GROUND_WATER},
+        {"Trigger_Sphere", 0, 1, 2, TerrainArchetype::SHADER_TEXTURE, false, false, GROUND_UNDEFINED},
+    };
+    for (const Case& c : cases) {
+        const TerrainArchetype* piece = Load(c.name);
+        EXPECT_EQ(piece->GetMeshCount(), c.meshes) << c.name;
+        EXPECT_EQ(piece->GetCollisionPrimitiveCount(), c.primitives) << c.name;
+        EXPECT_EQ(piece->GetLodLevelCount(), c.lodLevels) << c.name;
+        EXPECT_EQ(piece->GetShaderType(), c.shader) << c.name;
+        EXPECT_EQ(piece->IsStamp(), c.stamp) << c.name;
+        EXPECT_EQ(piece->IsAlwaysTransparent(), c.alwaysTransparent) << c.name;
+        EXPECT_EQ(piece->GetGroundType(0), c.ground) << c.name;
+    }
+    EXPECT_EQ(Reports().find("not found"), std::string::npos);
+    EXPECT_FLOAT_EQ(archetypes[4]->GetWaterLevel(), 0.5f);
+    EXPECT_FALSE(archetypes[4]->IsWalkable());
+    EXPECT_NEAR(archetypes[1]->GetAABB().minVertex.y, 1.5f, 1e-5f);
+    EXPECT_EQ(archetypes[2]->GetLodLevel(1), 30.0f);
+    auto* trigger = dynamic_cast<CollisionPrimitiveSphere*>(
+        archetypes[5]->GetCollisionPrimitive(0, Matrix4::IDENTITY, Vector3(1, 1, 1)));
+    ASSERT_NE(trigger, nullptr);
+    EXPECT_FLOAT_EQ(trigger->radius, 0.25f);
+}
