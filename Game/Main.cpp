@@ -11,6 +11,7 @@
 #include "Game/Input/InputMapperGame.h"
 #include "Game/LoadingScreen.h"
 #include "Game/Main/BuildVersion.h"
+#include "Game/SaveGame/SaveGame.h"
 #include "Game/SlideShowState.h"
 #include "Library/Base/Cast.h"
 #include "Library/Base/CastManager.h"
@@ -87,6 +88,8 @@ void Main::OnInitCore() {
     OSReport("Main::OnInitCore!\n");
     Random::Seed(static_cast<int>(SystemTime::Instance()->GetTimeRaw() & 0x0FFFFFFF));
     ExtendedMath::Init();
+    // The saves' key comes with the disc's configuration.
+    SaveGame::SetMagicKey(CommonSettings::Instance()->saveKey.CStr());
     loadingBackgroundShuffler.SetMaxValue(LoadingScreen::BACKGROUND_COUNT, false);
     FileSystem* files = FileSystem::Instance();
     for (const PackageEntry& package : STARTUP_PACKAGES) {

@@ -1,7 +1,9 @@
 #include "ModelRuntime/EntryPoints.h"
 
+#include "ModelRuntime/Control.h"
 #include "ModelRuntime/File.h"
 #include "ModelRuntime/FileFormat.h"
+#include "ModelRuntime/LocalPose.h"
 #include "ModelRuntime/MemberIterator.h"
 #include "ModelRuntime/Mesh.h"
 #include "ModelRuntime/Texture.h"
@@ -93,3 +95,9 @@ const rig_pixel_layout* const RigBGRA5551PixelFormat = &rig::BGRA5551PixelFormat
 const rig_pixel_layout* const RigBGRA4444PixelFormat = &rig::BGRA4444PixelFormat;
 const rig_pixel_layout* const RigBGR888PixelFormat = &rig::BGR888PixelFormat;
 const rig_pixel_layout* const RigBGRA8888PixelFormat = &rig::BGRA8888PixelFormat;
+
+rig_local_pose* RigNewLocalPose(int32_t boneCount) { return rig::NewLocalPose(boneCount); }
+
+void RigFreeLocalPose(rig_local_pose* pose) { rig::FreeLocalPose(pose); }
+
+void RigRecenterAllControlClocks(float offset) { rig::RecenterAllControlClocks(offset); }

@@ -15,6 +15,7 @@
 
 namespace rig {
 struct file;
+struct local_pose;
 }
 
 typedef rig::transform rig_transform;
@@ -28,6 +29,7 @@ typedef rig::animation rig_animation;
 typedef rig::track_group rig_track_group;
 typedef rig::tri_material_group rig_tri_material_group;
 typedef rig::file rig_file;
+typedef rig::local_pose rig_local_pose;
 typedef rig::file_info rig_file_info;
 typedef rig::file_reader rig_file_reader;
 typedef rig::variant rig_variant;
@@ -92,3 +94,8 @@ extern const rig_pixel_layout* const RigBGRA5551PixelFormat;
 extern const rig_pixel_layout* const RigBGRA4444PixelFormat;
 extern const rig_pixel_layout* const RigBGR888PixelFormat;
 extern const rig_pixel_layout* const RigBGRA8888PixelFormat;
+
+// Poses and controls.
+rig_local_pose* RigNewLocalPose(int32_t boneCount);
+void RigFreeLocalPose(rig_local_pose* pose);
+void RigRecenterAllControlClocks(float offset);

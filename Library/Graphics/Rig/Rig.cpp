@@ -178,6 +178,8 @@ void Rig::Update(float seconds) {
     currentTime += seconds;
     if (currentTime > maxTime) {
         currentTime -= maxTime;
+        // Control clocks stay small enough for float precision.
+        RigRecenterAllControlClocks(-maxTime);
     }
 }
 

@@ -45,9 +45,10 @@ const char* const ATTRIBUTE_GROUPS[] = {"ET_STANDARD", "ET_SECTOR", "ET_WATER"};
 
 }  // namespace
 
-RigSkeleton::RigSkeleton(rig::skeleton* skeleton) : rigSkeleton(skeleton) {}
+RigSkeleton::RigSkeleton(rig::skeleton* skeleton)
+    : rigSkeleton(skeleton), rigLocalPose(skeleton ? RigNewLocalPose(skeleton->BoneCount) : nullptr) {}
 
-RigSkeleton::~RigSkeleton() = default;
+RigSkeleton::~RigSkeleton() { RigFreeLocalPose(rigLocalPose); }
 
 int RigSkeleton::GetBoneCount() const { return rigSkeleton ? rigSkeleton->BoneCount : 0; }
 

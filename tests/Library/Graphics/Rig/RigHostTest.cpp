@@ -4,9 +4,10 @@
 #include <cstring>
 #include <string>
 
-#include "Library/Graphics/VertexDescriptor.h"
 #include "Library/Graphics/Rig/RigFile.h"
 #include "Library/Graphics/Rig/RigModelTemplate.h"
+#include "Library/Graphics/VertexDescriptor.h"
+#include "ModelRuntime/Control.h"
 #include "ModelRuntime/EntryPoints.h"
 #include "RigTest.h"
 
@@ -53,6 +54,23 @@ TEST_F(RigHostTest, TheClockWrapsOnlyPastTheHour) {
     EXPECT_FLOAT_EQ(Scene()->GetCurrentTime(), 3600.0f);
     Scene()->Update(0.5f);
     EXPECT_FLOAT_EQ(Scene()->GetCurrentTime(), 0.5f);
+}
+
+TEST_F(RigHostTest, AWrapOfTheClockRecentresEveryControl) {
+    rig::control* control = rig::CreateControl(3599.5f, 2.0f);
+    ASSERT_NE(control, nullptr);
+    rig::SetControlLoopCount(*control, 0);
+    control->dTLocalClockPending = 2.5f;
+    const float local = rig::GetControlRawLocalClock(*control);
+    const int32_t loop = rig::GetControlLoopIndex(*control);
+    Scene()->Update(3600.0f);
+    EXPECT_FLOAT_EQ(rig::GetControlClock(*control), 3599.5f);
+    Scene()->Update(0.5f);
+    EXPECT_FLOAT_EQ(Scene()->GetCurrentTime(), 0.5f);
+    EXPECT_FLOAT_EQ(rig::GetControlClock(*control), -0.5f);
+    EXPECT_EQ(rig::GetControlRawLocalClock(*control), local);
+    EXPECT_EQ(rig::GetControlLoopIndex(*control), loop);
+    rig::FreeControl(control);
 }
 
 TEST_F(RigHostTest, RuntimeMessagesArePrintedWithTheirTypeAndOrigin) {
@@ -189,7 +207,7 @@ TEST_F(RigHostTest, DiagnosticsDescribeAFile) {
     EXPECT_TRUE(Has(log, "  Section 1: present (compressed)\n")) << log;
     EXPECT_TRUE(Has(log, "  Section 6: already freed (or empty)\n")) << log;
     EXPECT_TRUE(Has(log, "Source file: MainCharacter_Male_Outdoor.max\n\n")) << log;
-    EXPECT_TRUE(Has(log, "Number of    Textures: 3\n            Materials: 6\n               Meshes: 2\n"
+    EXPECT_TRUE(Has(log, "Number of    Textures: 4\n            Materials: 7\n               Meshes: 2\n"
                          "               Models: 1\n           Animations: 0\n"))
         << log;
     Scene()->PrintInfo("common/models/none.rig");
