@@ -106,22 +106,10 @@ void TerrainRenderer::ApplyShaderStates() {
             ApplyCombiner(RS::COMBINER_COLOROP, 2, RS::COMBINEROP_DISABLE, NONE, NONE);
             break;
         case TerrainArchetype::SHADER_TEXTUREBLEND:
-            ApplyCombiner(RS::COMBINER_COLOROP, 0, RS::COMBINEROP_SELECTARG1, RS::COMBINERARG_TEXTURE, NONE);
-            ApplyCombiner(RS::COMBINER_COLOROP, 1, RS::COMBINEROP_BLENDCOLORALPHA, RS::COMBINERARG_TEXTURE,
-                          RS::COMBINERARG_CURRENT);
-            ApplyCombiner(RS::COMBINER_COLOROP, 2, vertexColorOp, RS::COMBINERARG_COLOR, RS::COMBINERARG_CURRENT);
-            ApplyCombiner(RS::COMBINER_COLOROP, 3, RS::COMBINEROP_DISABLE, NONE, NONE);
-            ApplyCombiner(RS::COMBINER_COLOROP, 4, RS::COMBINEROP_DISABLE, NONE, NONE);
-            ApplyState(RS::SAMPLER_ADDRESSU, RS::ADDRESS_WRAP, 1);
-            ApplyState(RS::SAMPLER_ADDRESSV, RS::ADDRESS_WRAP, 1);
+            ApplyTwoLayerColor(RS::COMBINEROP_BLENDCOLORALPHA);
             break;
         case TerrainArchetype::SHADER_WATER:
-            ApplyCombiner(RS::COMBINER_COLOROP, 0, RS::COMBINEROP_SELECTARG1, RS::COMBINERARG_TEXTURE, NONE);
-            ApplyCombiner(RS::COMBINER_COLOROP, 1, RS::COMBINEROP_MODULATE, RS::COMBINERARG_TEXTURE,
-                          RS::COMBINERARG_CURRENT);
-            ApplyCombiner(RS::COMBINER_COLOROP, 2, vertexColorOp, RS::COMBINERARG_COLOR, RS::COMBINERARG_CURRENT);
-            ApplyCombiner(RS::COMBINER_COLOROP, 3, RS::COMBINEROP_DISABLE, NONE, NONE);
-            ApplyCombiner(RS::COMBINER_COLOROP, 4, RS::COMBINEROP_DISABLE, NONE, NONE);
+            ApplyTwoLayerColor(RS::COMBINEROP_MODULATE);
             ApplyCombiner(RS::COMBINER_ALPHAOP, 0, RS::COMBINEROP_SELECTARG1, RS::COMBINERARG_TEXTURE, NONE);
             ApplyCombiner(RS::COMBINER_ALPHAOP, 1, RS::COMBINEROP_MODULATE, RS::COMBINERARG_TEXTURE,
                           RS::COMBINERARG_CURRENT);
@@ -134,11 +122,22 @@ void TerrainRenderer::ApplyShaderStates() {
             ApplyState(RS::COMBINER_TEXCOORDSOURCE, RS::TEXCOORD_1, 1);
             ApplyState(RS::COMBINER_TRANSFORM, RS::COMBINERTRANSFORM_ANIMATE, 1);
             ApplyState(RS::ALPHA_BLENDING, 1, NO_STAGE);
-            ApplyState(RS::SAMPLER_ADDRESSU, RS::ADDRESS_WRAP, 1);
-            ApplyState(RS::SAMPLER_ADDRESSV, RS::ADDRESS_WRAP, 1);
             break;
         default: break;
     }
+}
+
+// Stage 0 takes the first layer, stage 1 joins the second by `join`, stage 2
+// lights the result by the vertex colour; the second layer's sampler wraps.
+void TerrainRenderer::ApplyTwoLayerColor(RenderState::CombinerOperation join) {
+    const RS::CombinerArgument NONE = RS::COMBINERARG_NONE;
+    ApplyCombiner(RS::COMBINER_COLOROP, 0, RS::COMBINEROP_SELECTARG1, RS::COMBINERARG_TEXTURE, NONE);
+    ApplyCombiner(RS::COMBINER_COLOROP, 1, join, RS::COMBINERARG_TEXTURE, RS::COMBINERARG_CURRENT);
+    ApplyCombiner(RS::COMBINER_COLOROP, 2, vertexColorOp, RS::COMBINERARG_COLOR, RS::COMBINERARG_CURRENT);
+    ApplyCombiner(RS::COMBINER_COLOROP, 3, RS::COMBINEROP_DISABLE, NONE, NONE);
+    ApplyCombiner(RS::COMBINER_COLOROP, 4, RS::COMBINEROP_DISABLE, NONE, NONE);
+    ApplyState(RS::SAMPLER_ADDRESSU, RS::ADDRESS_WRAP, 1);
+    ApplyState(RS::SAMPLER_ADDRESSV, RS::ADDRESS_WRAP, 1);
 }
 
 void TerrainRenderer::SetOpacity(float value) {

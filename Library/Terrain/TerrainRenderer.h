@@ -54,6 +54,7 @@ private:
     void ApplyCombiner(RenderState::State operation, int stage, RenderState::CombinerOperation value,
                        RenderState::CombinerArgument argument1, RenderState::CombinerArgument argument2);
     void ApplyShaderStates();
+    void ApplyTwoLayerColor(RenderState::CombinerOperation join);
     void UpdateColor();
 
     GraphicsManager* gm;
