@@ -67,16 +67,8 @@ std::vector<uint8_t> BigFile(int pointerSize, bool littleEndian) {
     return bytes;
 }
 
-const std::vector<uint8_t>& HostFile() {
-    static const std::vector<uint8_t> bytes = BigFile(64, true);
-    return bytes;
-}
-
-const std::vector<uint8_t>& ConsoleFile() {
-    static const std::vector<uint8_t> bytes = BigFile(32, false);
-    return bytes;
-}
-
+// Each benchmark writes its file and lets it go when it ends: the program's
+// heaps (the console's 88 MiB) do not hold two files and the graph of a third.
 void Load(benchmark::State& state, const std::vector<uint8_t>& bytes) {
     for (auto _ : state) {
         rig::file* file = LoadRig(bytes);
@@ -91,11 +83,11 @@ void Load(benchmark::State& state, const std::vector<uint8_t>& bytes) {
     state.counters["file MiB"] = static_cast<double>(bytes.size()) / (1024.0 * 1024.0);
 }
 
-void BM_ReadHostFormatFile(benchmark::State& state) { Load(state, HostFile()); }
+void BM_ReadHostFormatFile(benchmark::State& state) { Load(state, BigFile(64, true)); }
 BENCHMARK(BM_ReadHostFormatFile)->Unit(benchmark::kMillisecond);
 
 void BM_MemcpyOfTheSameBytes(benchmark::State& state) {
-    const std::vector<uint8_t>& bytes = HostFile();
+    const std::vector<uint8_t> bytes = BigFile(64, true);
     std::vector<uint8_t> copy(bytes.size());
     for (auto _ : state) {
         std::memcpy(copy.data(), bytes.data(), bytes.size());
@@ -105,7 +97,7 @@ void BM_MemcpyOfTheSameBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_MemcpyOfTheSameBytes)->Unit(benchmark::kMillisecond);
 
-void BM_ReadThirtyTwoBitBigEndianFile(benchmark::State& state) { Load(state, ConsoleFile()); }
+void BM_ReadThirtyTwoBitBigEndianFile(benchmark::State& state) { Load(state, BigFile(32, false)); }
 BENCHMARK(BM_ReadThirtyTwoBitBigEndianFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace
