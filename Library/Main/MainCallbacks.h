@@ -46,6 +46,9 @@ public:
     virtual void BuildVersionInit() {}
     virtual const char* GetGameLongTitle() { return nullptr; }
     virtual const char* GetLanguageLowercaseString(Language language);
+    // The player's music and sound-effect volumes, 0 to 1.
+    virtual float GetMusicVolume() { return 1.0f; }
+    virtual float GetSfxVolume() { return 1.0f; }
     // The profile.
     virtual bool IsAvatarFemale() { return false; }
     virtual int GetNeededUserBlocks() { return 0; }

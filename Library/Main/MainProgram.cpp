@@ -20,6 +20,7 @@
 #include "Library/Main/MainCallbacks.h"
 #include "Library/Message/MessageServer.h"
 #include "Library/Platform/wii/HomeButton.h"
+#include "Library/Sound/MusicPlayer.h"
 #include "Library/Sound/SoundEngine.h"
 #include "Library/Sound/wii/SampleManager.h"
 #include "Library/Text/Font.h"

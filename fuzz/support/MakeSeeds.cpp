@@ -29,6 +29,7 @@
 #include "tools/writers/BinaryXmlWriter.h"
 #include "tools/writers/GlyphSheet.h"
 #include "tools/writers/PackageWriter.h"
+#include "tools/writers/SaveGameWriter.h"
 #include "tools/writers/SaveFile.h"
 #include "tests/ModelRuntime/SampleRigTree.h"
 #include "tests/support/RigFiles.h"
@@ -71,7 +72,16 @@ std::vector<const char*> ReadersOf(const std::string& path) {
         return {"TextTable", "Markup"};
     }
     if (path.rfind("common/settings/", 0) == 0) {
+        if (path.size() > 7 && path.compare(path.size() - 7, 7, "Sfx.txt") == 0) {
+            return {"Cast", "SettingsText", "SoundTuning"};
+        }
         return {"Cast", "SettingsText"};
+    }
+    if (path == "common/Sfx/music.txt") {
+        return {"MusicList"};
+    }
+    if (path.rfind("common/Sfx/", 0) == 0 && extension == ".txt") {
+        return {"SoundList"};
     }
     if (path.rfind("common/misc/fonts/", 0) == 0 && extension == ".txt") {
         return {"KeyLine"};
@@ -306,6 +316,37 @@ void BannerSeeds() {
     fs::remove_all(nand, error);
 }
 
+// Save files in the order the save-game target reads them, each as stored
+// (first byte 0) and as it lies descrambled (first byte 1).
+void SaveGameSeeds() {
+    const auto profile = [](const std::string& name, int day, float seconds, int wraps, int character) {
+        SaveGameWriter writer;
+        writer.BeginSection("General").Bool(1).Bool(0).Text(name).Int(1500).Float(0.5f).EndSection();
+        writer.BeginSection("Game Time").Int(day).Float(seconds).Int(wraps).EndSection();
+        writer.BeginSection("AvatarData").Int(character).EndSection();
+        writer.BeginSection("BaseAvatarOutdoorSceneData").Float(-2.0025f).Float(0.0f).Float(12.153f);
+        writer.Float(3.1415927f).Int(0).EndSection();
+        writer.Float(-1.0f);
+        return writer;
+    };
+    const auto seed = [](const std::string& stem, const SaveGameWriter& writer) {
+        Bytes stored = {0};
+        const Bytes file = writer.Build();
+        stored.insert(stored.end(), file.begin(), file.end());
+        Seed("SaveGame", stem + ".sav", stored);
+        Bytes plain = {1};
+        const Bytes image = writer.BuildPlain();
+        plain.insert(plain.end(), image.begin(), image.end());
+        Seed("SaveGame", stem + "_plain.sav", plain);
+    };
+    seed("profile", profile("Mira", 3, 30000.5f, 0, 1));
+    seed("profile_last_day", profile("", 2147483646, 86400.0f, 5, 0));
+    seed("profile_long_name", profile(std::string(255, 'n'), 0, 28800.0f, -1, 1));
+    seed("profile_bad_checksum", profile("Kai", 1, 0.0f, 0, 0).CorruptSectionCheckSum(1));
+    seed("profile_short", profile("Ren", 2, 100.0f, 0, 0).SetLength(64));
+    seed("empty", SaveGameWriter());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -326,5 +367,6 @@ int main(int argc, char** argv) {
     ModelFileSeeds(fs::path(argv[3]).parent_path());
     SoundArchiveSeeds();
     BannerSeeds();
+    SaveGameSeeds();
     return failed ? 1 : 0;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Model files in tests: a file reader over bytes in memory (counting its
-// reads), hex fixtures, and a member-by-member comparison of two loaded trees
+// reads) and a member-by-member comparison of two loaded trees
 // through the member iterator. Header-only, so benchmarks and fuzz targets
 // can use the reader too.
 
@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "HexFixture.h"
 #include "ModelRuntime/File.h"
 #include "ModelRuntime/FileReader.h"
 #include "ModelRuntime/MemberIterator.h"
@@ -48,33 +49,6 @@ struct MemoryReader {
 inline rig::file* LoadRig(const std::vector<uint8_t>& bytes) {
     MemoryReader reader(bytes);
     return rig::ReadEntireFileFromReader(reader.reader);
-}
-
-// Hex pairs with '#' comments to the end of the line.
-inline std::vector<uint8_t> ParseHex(const std::string& text) {
-    std::vector<uint8_t> bytes;
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) {
-        line = line.substr(0, line.find('#'));
-        std::string digits;
-        for (char c : line) {
-            if (std::isxdigit(static_cast<unsigned char>(c))) {
-                digits += c;
-            }
-        }
-        for (size_t i = 0; i + 1 < digits.size(); i += 2) {
-            bytes.push_back(static_cast<uint8_t>(std::stoul(digits.substr(i, 2), nullptr, 16)));
-        }
-    }
-    return bytes;
-}
-
-inline std::string ReadTextFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // Compares two typed trees member by member; records each difference with
