@@ -236,12 +236,14 @@ void D4nExtract(const void* r, int32_t first, int32_t count, float* knots, float
         float sum = 0.0f;
         for (int32_t i = 0; i < 3; ++i) {
             const int32_t j = (omitted + 1 + i) & 3;
-            q[j] = static_cast<float>(payloads[i]) * scales[j] + offsets[j];
-            sum += q[j] * q[j];
+            const float value = static_cast<float>(payloads[i]) * scales[j] + offsets[j];
+            q[j] = value;
+            sum += value * value;
         }
         // Quantisation can push the sum past 1: the root is then taken of 0.
+        // The float root equals the double root rounded to float.
         const float rest = 1.0f - sum;
-        const float value = static_cast<float>(std::sqrt(static_cast<double>(rest > 0.0f ? rest : 0.0f)));
+        const float value = std::sqrt(rest > 0.0f ? rest : 0.0f);
         q[omitted] = (a >> PAYLOAD_BITS) ? -value : value;
     }
 }

@@ -49,35 +49,6 @@ void MatrixInvert3x3(float result[9], const float m[9]) {
     }
 }
 
-void ColumnMatrixMultiply4x3(float result[16], const float a[16], const float b[16]) {
-    float product[16];
-    for (int row = 0; row < 4; ++row) {
-        for (int column = 0; column < 3; ++column) {
-            product[row * 4 + column] =
-                a[row * 4] * b[column] + a[row * 4 + 1] * b[4 + column] + a[row * 4 + 2] * b[8 + column];
-        }
-    }
-    for (int column = 0; column < 3; ++column) {
-        product[12 + column] += b[12 + column];
-    }
-    product[3] = product[7] = product[11] = 0.0f;
-    product[15] = 1.0f;
-    std::memcpy(result, product, sizeof(product));
-}
-
-void MatrixEqualsQuaternion3x3(float result[9], const float q[4]) {
-    const float x = q[0], y = q[1], z = q[2], w = q[3];
-    result[0] = 1.0f - 2.0f * (y * y + z * z);
-    result[1] = 2.0f * (x * y - w * z);
-    result[2] = 2.0f * (x * z + w * y);
-    result[3] = 2.0f * (x * y + w * z);
-    result[4] = 1.0f - 2.0f * (x * x + z * z);
-    result[5] = 2.0f * (y * z - w * x);
-    result[6] = 2.0f * (x * z - w * y);
-    result[7] = 2.0f * (y * z + w * x);
-    result[8] = 1.0f - 2.0f * (x * x + y * y);
-}
-
 void QuaternionMultiply4(float result[4], const float a[4], const float b[4]) {
     const float x = a[3] * b[0] + b[3] * a[0] + a[1] * b[2] - a[2] * b[1];
     const float y = a[3] * b[1] + b[3] * a[1] + a[2] * b[0] - a[0] * b[2];

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,7 @@ namespace {
 
 typedef std::chrono::steady_clock Clock;
 
-// What a new game starts with: its first state, registered and doing nothing.
+// The first state of the run, registered and doing nothing.
 class EmptyState : public TestState {
 public:
     bool Update(float) override {
@@ -42,7 +43,7 @@ public:
         }
         return true;
     }
-    const char* GetClassName() override { return "StrapReminderState"; }
+    const char* GetClassName() override { return "EmptyBenchState"; }
 
     // Called once a frame, from the state's update.
     struct Watch {
@@ -52,12 +53,29 @@ public:
     static inline Watch* watch = nullptr;
 };
 
-FactoryRegister<GameState, EmptyState> registerEmptyState("StrapReminderState");
+FactoryRegister<GameState, EmptyState> registerEmptyState("EmptyBenchState");
+
+// The sample disc, copied once, with the empty state as its start state: the
+// game starts up as in the program and then runs only that state.
+std::string BenchDisc() {
+    static const std::string root = [] {
+        namespace fs = std::filesystem;
+        const fs::path disc = fs::temp_directory_path() / "zorvello-bench-disc";
+        std::error_code error;
+        fs::remove_all(disc, error);
+        fs::copy(ZORVELLO_SAMPLE_DISC, disc, fs::copy_options::recursive, error);
+        std::ofstream config(disc / "common" / "config.xml", std::ios::trunc);
+        config << "<Config><Common><GameState name=\"EmptyBenchState\"/><CommonPath name=\"common\"/></Common>"
+                  "<Wii><ProjectPath name=\"wii\"/></Wii></Config>";
+        return disc.string();
+    }();
+    return root;
+}
 
 void StartHost() {
     HostReset();
     HostSetReportEcho(false);
-    HostGetConfig().discRoot = ZORVELLO_SAMPLE_DISC;
+    HostGetConfig().discRoot = BenchDisc();
     HostGetConfig().nandRoot = (std::filesystem::temp_directory_path() / "zorvello-bench-nand").string();
     ResetMainRequests();
 }

@@ -23,6 +23,7 @@
 #include "Game/SaveGame/SaveGame.h"
 #include "Library/Base/String.h"
 #include "Library/Math/Random.h"
+#include "tests/support/SaveFiles.h"
 
 namespace {
 
@@ -174,7 +175,7 @@ void BM_SaveGameCipherAndCopy(benchmark::State& state) {
     std::vector<unsigned char> buffer(SaveGame::BUFFER_LENGTH, 0x5A);
     std::vector<unsigned char> copy(SaveGame::BUFFER_LENGTH);
     for (auto _ : state) {
-        SaveGame::Scramble(buffer.data(), SaveGame::BUFFER_LENGTH, SaveGame::MAGIC_KEY);
+        SaveGame::Scramble(buffer.data(), SaveGame::BUFFER_LENGTH, TEST_SAVE_KEY);
         std::memcpy(copy.data(), buffer.data(), copy.size());
         benchmark::DoNotOptimize(copy.data());
         benchmark::ClobberMemory();
@@ -184,6 +185,7 @@ void BM_SaveGameCipherAndCopy(benchmark::State& state) {
 BENCHMARK(BM_SaveGameCipherAndCopy);
 
 void BM_SaveGameWriteProfile(benchmark::State& state) {
+    SaveGame::SetMagicKey(TEST_SAVE_KEY);
     HostSetReportEcho(false);
     Random::Seed(1);
     Profile profile;
@@ -203,6 +205,7 @@ void BM_SaveGameWriteProfile(benchmark::State& state) {
 BENCHMARK(BM_SaveGameWriteProfile);
 
 void BM_SaveGameReadProfile(benchmark::State& state) {
+    SaveGame::SetMagicKey(TEST_SAVE_KEY);
     HostSetReportEcho(false);
     Random::Seed(1);
     Profile profile;

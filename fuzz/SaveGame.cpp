@@ -20,10 +20,11 @@ FUZZ_TARGET(SaveGame) {
     if (size == 0 || size > (1u << 20)) {
         return;
     }
+    SaveGame::SetMagicKey(TEST_SAVE_KEY);
     std::vector<unsigned char> file(data + 1, data + size);
     const int length = static_cast<int>(file.size());
     if (data[0] & 1) {
-        SaveGame::Scramble(file.data(), length, SaveGame::MAGIC_KEY);
+        SaveGame::Scramble(file.data(), length, TEST_SAVE_KEY);
     }
 
     SaveSample sample;

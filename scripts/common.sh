@@ -1,7 +1,7 @@
 # Shared by the scripts: installs the Debian packages the build needs (and any
 # named as arguments) when any of them is missing.
 
-ZORVELLO_PACKAGES="cmake ninja-build g++ zlib1g-dev libgtest-dev libbenchmark-dev liblzma-dev ccache python3"
+ZORVELLO_PACKAGES="cmake ninja-build g++ zlib1g-dev libsquish-dev libgtest-dev libbenchmark-dev liblzma-dev ccache python3"
 
 zorvello_install_packages() {
     local missing=""

@@ -67,6 +67,34 @@ uint32_t SaveGame::AddByteSum(uint32_t sum, uint64_t byteSum) {
     return static_cast<uint32_t>(s << 16 | t);
 }
 
+namespace {
+
+char magicKey[SaveGame::MAGIC_KEY_LENGTH + 1] = {};
+
+}  // namespace
+
+bool SaveGame::SetMagicKey(const char* key) {
+    const size_t length = key ? std::strlen(key) : 0;
+    bool printable = length == MAGIC_KEY_LENGTH;
+    for (size_t i = 0; printable && i < length; ++i) {
+        printable = key[i] >= ' ' && key[i] <= '~';
+    }
+    if (!printable) {
+        Error("SaveGame: the save key must be %d printable characters", MAGIC_KEY_LENGTH);
+        return false;
+    }
+    std::memcpy(magicKey, key, length + 1);
+    return true;
+}
+
+const char* SaveGame::GetMagicKey() {
+    return magicKey;
+}
+
+void SaveGame::ResetMagicKey() {
+    std::memset(magicKey, 0, sizeof(magicKey));
+}
+
 void SaveGame::Scramble(unsigned char* data, int length, const char* key) {
     const size_t keyLength = key ? std::strlen(key) : 0;
     if (!data || length <= 0 || keyLength == 0) {
@@ -140,6 +168,12 @@ void SaveGame::AddToCheckSums(const unsigned char* bytes, int count) {
 void SaveGame::BeginWrite(unsigned char* newBuffer, int length) {
     Prepare(newBuffer, length);
     state = STATE_WRITING;
+    if (magicKey[0] == '\0') {
+        // Without the key nothing is written or read: the values keep theirs.
+        Fail("no save key");
+        state = STATE_IDLE;
+        return;
+    }
     // The padding after each section is never written: zeroing first keeps
     // stale memory out of the file.
     if (bufferLength > 0) {
@@ -161,7 +195,7 @@ int SaveGame::EndWrite() {
             for (int i = bytesProcessed; i < bufferLength; ++i) {
                 buffer[i] = static_cast<unsigned char>(Random::Int(255));
             }
-            Scramble(buffer, bufferLength, MAGIC_KEY);
+            Scramble(buffer, bufferLength, magicKey);
         }
     }
     state = STATE_IDLE;
@@ -171,7 +205,13 @@ int SaveGame::EndWrite() {
 void SaveGame::BeginRead(unsigned char* newBuffer, int length) {
     Prepare(newBuffer, length);
     state = STATE_READING;
-    Scramble(buffer, bufferLength, MAGIC_KEY);
+    if (magicKey[0] == '\0') {
+        // Without the key nothing is written or read: the values keep theirs.
+        Fail("no save key");
+        state = STATE_IDLE;
+        return;
+    }
+    Scramble(buffer, bufferLength, magicKey);
     header = Consume(Header::SIZE);
     if (header && LoadBE32(header + Header::MAGIC_OFFSET) != HEADER_MAGIC) {
         Fail("wrong header magic");

@@ -52,9 +52,19 @@ public:
     static constexpr int SECTION_END_SIZE = 4;
     // A saved string's length is one byte.
     static constexpr int MAX_STRING_LENGTH = 255;
-    // Part of the file format: files scrambled with another key cannot be
-    // read. It only hides the content from casual eyes; never log it.
-    static constexpr char MAGIC_KEY[] = "Tidewrack~Kelp:Gull^Harbour#Rescue|Lantern*Cove&Saltmarsh+Brine";
+    // The scrambler's key is part of the file format (files scrambled with
+    // another key cannot be read) but comes from the disc's configuration,
+    // not from the program. It only hides the content from casual eyes;
+    // never log it.
+    static constexpr int MAGIC_KEY_LENGTH = 63;
+    // Takes the key for the rest of the run. A key of another length or with
+    // a character outside the printable ASCII range is refused with an error
+    // and changes nothing.
+    static bool SetMagicKey(const char* key);
+    // The key set, or "" before one is: saves then neither write nor read.
+    static const char* GetMagicKey();
+    // Forgets the key, as at the start of a run.
+    static void ResetMagicKey();
 
     SaveGame();
 

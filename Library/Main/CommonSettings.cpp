@@ -43,6 +43,9 @@ void CommonSettings::ParseNode(XmlNode* node) {
     if (const XmlNode* breakPointNode = node->GetChild("BreakPoint")) {
         breakPoint = breakPointNode->GetAttributeValueInt("value", 0);
     }
+    if (const XmlNode* key = node->GetChild("SaveKey")) {
+        saveKey = key->GetAttributeValue("value", "");
+    }
 }
 
 void CommonSettings::Serialize(Serializer* serializer, const char* name) {

@@ -36,8 +36,8 @@ public:
     // Applies the root element's child named `nodeName` of the XML file, when
     // the file and the child exist.
     void ParseFile(const char* fileName, const char* nodeName);
-    // Applies one configuration node: GameState, ProjectPath, CommonPath and
-    // BreakPoint, each optional. Start parameters accumulate over calls.
+    // Applies one configuration node: GameState, ProjectPath, CommonPath,
+    // BreakPoint and SaveKey, each optional. Start parameters accumulate over calls.
     void ParseNode(XmlNode* node);
 
     void Serialize(Serializer* serializer, const char* name) override;
@@ -74,4 +74,7 @@ public:
     // no file sets it.
     float fixedFrameRate = 1.0f / 60.0f;
     int breakPoint = 0;
+    // The key that scrambles the game's saves: kept in the disc's configuration
+    // rather than in the program. Never logged.
+    String saveKey;
 };

@@ -7,7 +7,7 @@ bool OverlayState::Exit() {
     return true;
 }
 
-void OverlayState::CalculateFrameRate(float seconds) {
+void GameState::CountFrame(float seconds, int& frameRate, int& frameCount, float& frameTime) {
     ++frameCount;
     frameTime += seconds;
     if (frameTime > 1.0f) {
@@ -16,3 +16,5 @@ void OverlayState::CalculateFrameRate(float seconds) {
         frameCount = 0;
     }
 }
+
+void OverlayState::CalculateFrameRate(float seconds) { CountFrame(seconds, frameRate, frameCount, frameTime); }

@@ -32,6 +32,10 @@ public:
     // The class name as registered in the game-state factory.
     virtual const char* GetClassName() = 0;
 
+    // Counts a frame of `seconds`: once more than a whole second has gathered,
+    // the frames counted become the rate and the time keeps its fraction.
+    static void CountFrame(float seconds, int& frameRate, int& frameCount, float& frameTime);
+
     bool isInitialized = false;
 };
 

@@ -40,9 +40,10 @@ void ExtendedMath::Exit() {
 int ExtendedMath::TableIndex(float scaled) {
     // Truncation toward zero, then the low 12 bits (two's complement below
     // zero). Values beyond 32 bits are first brought near by whole table
-    // turns, which keeps the same low bits without an out-of-range cast.
+    // turns, which keeps the same low bits without an out-of-range cast; NaN
+    // and the infinities (whose remainder is NaN) read entry 0.
     if (!(std::fabs(scaled) < 2147483648.0f)) {
-        scaled = std::isnan(scaled) ? 0.0f : std::fmod(scaled, static_cast<float>(SIN_TABLE_SIZE));
+        scaled = std::isfinite(scaled) ? std::fmod(scaled, static_cast<float>(SIN_TABLE_SIZE)) : 0.0f;
     }
     return static_cast<int32_t>(scaled) & TABLE_MASK;
 }

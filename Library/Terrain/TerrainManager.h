@@ -10,6 +10,11 @@
 
 class TerrainManager : public Singleton<TerrainManager> {
 public:
+    enum LightingMode {
+        LIGHTING_MODE_NORMAL = 0,
+        LIGHTING_MODE_2X = 1,
+    };
+
     // What GetHeightAt answers where no ground lies under the point.
     static constexpr float NO_GROUND_HEIGHT = -1000.0f;
 
@@ -17,4 +22,16 @@ public:
     // 2000; NO_GROUND_HEIGHT where no walkable sector is hit. No sector is
     // registered yet, so nothing is hit.
     float GetHeightAt(float x, float z) const;
+
+    // Start and end of the game's run; nothing is held yet between them.
+    void Init() { isInitialized = true; }
+    void Exit() { isInitialized = false; }
+    bool IsInitialized() const { return isInitialized; }
+    // How the terrain is lit: each state asks for normal lighting when it starts.
+    void SetLightingMode(LightingMode mode) { lightingMode = mode; }
+    LightingMode GetLightingMode() const { return lightingMode; }
+
+private:
+    bool isInitialized = false;
+    LightingMode lightingMode = LIGHTING_MODE_NORMAL;
 };

@@ -220,6 +220,24 @@ void TextDisplay::RemoveFont(const char* name) {
     delete font;
 }
 
+void TextDisplay::DropFont(const char* name) {
+    const String key(name);
+    Font** registered = fonts.Get(key);
+    if (!registered) {
+        return;
+    }
+    const Font* font = *registered;
+    if (fontStyle.font == font) {
+        fontStyle.font = nullptr;
+    }
+    for (FontStyle& stacked : fontStyleStack) {
+        if (stacked.font == font) {
+            stacked.font = nullptr;
+        }
+    }
+    fonts.Remove(key);
+}
+
 void TextDisplay::SetFont(const char* name) {
     if (Font* font = GetFont(name)) {
         fontStyle.font = font;

@@ -99,6 +99,9 @@ public:
     // Unregisters the name and deletes its font, which stops being current.
     // Other names of the same font must not be used afterwards.
     void RemoveFont(const char* name);
+    // Unregisters the name without deleting its font: its owner deletes it.
+    // Styles that use the font (the current one and those stacked) lose it.
+    void DropFont(const char* name);
     // Makes the registered font current; an unknown name keeps the current one.
     void SetFont(const char* name);
     Font* GetFont(const char* name) const;

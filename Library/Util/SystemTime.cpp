@@ -18,6 +18,15 @@ float SystemTime::GetCurrentTick() const {
     return static_cast<float>(static_cast<double>(OSGetTick()) / static_cast<double>(OS_TIMER_CLOCK));
 }
 
+float SystemTime::GetTickDifference(float now, float then) {
+    constexpr double WRAP_SECONDS = 4294967296.0 / static_cast<double>(OS_TIMER_CLOCK);
+    double difference = static_cast<double>(now) - static_cast<double>(then);
+    if (difference < 0.0) {
+        difference += WRAP_SECONDS;
+    }
+    return static_cast<float>(difference);
+}
+
 int SystemTime::GetSystemDay() const { return Now().mday; }
 
 int SystemTime::GetSystemMonth() const { return Now().mon; }

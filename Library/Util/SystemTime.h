@@ -19,6 +19,9 @@ public:
     // The 32-bit tick counter in seconds. It wraps after 2^32 ticks (about 70
     // seconds): use differences of nearby readings.
     float GetCurrentTick() const;
+    // Seconds from `then` to `now`, two readings of GetCurrentTick less than
+    // one wrap apart: right across the counter's wrap.
+    static float GetTickDifference(float now, float then);
 
     int GetSystemDay() const;
     int GetSystemMonth() const;

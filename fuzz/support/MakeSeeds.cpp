@@ -26,17 +26,20 @@
 #include "Library/Graphics/Image.h"
 #include "Library/Text/Font.h"
 #include "Library/Util/ByteOrder.h"
-#include "tools/writers/BinaryXmlWriter.h"
-#include "tools/writers/GlyphSheet.h"
-#include "tools/writers/PackageWriter.h"
-#include "tools/writers/SaveGameWriter.h"
-#include "tools/writers/SaveFile.h"
 #include "tests/ModelRuntime/SampleRigTree.h"
 #include "tests/support/RigFiles.h"
+#include "tests/support/SaveFiles.h"
+#include "tools/writers/BinaryXmlWriter.h"
+#include "tools/writers/GlyphSheet.h"
+#include "tools/writers/ModelFileBuilder.h"
+#include "tools/writers/PackageWriter.h"
+#include "tools/writers/SaveFile.h"
+#include "tools/writers/SaveGameWriter.h"
 #include "tools/writers/SectionCompressor.h"
 #include "tools/writers/SoundArchiveWriter.h"
 #include "tools/writers/TgaFile.h"
 #include "tools/writers/WiiFile.h"
+#include "tools/writers/ZereEncoder.h"
 
 namespace fs = std::filesystem;
 
@@ -68,14 +71,20 @@ std::vector<const char*> ReadersOf(const std::string& path) {
     if (extension == ".xml") {
         return {"Xml"};
     }
+    if (extension == ".rig") {
+        return {"ModelScene", "AnimationSampling"};
+    }
     if (extension == ".csv" && path.rfind("common/", 0) == 0) {
         return {"TextTable", "Markup"};
+    }
+    if (path.rfind("common/levels/", 0) == 0) {
+        return {"Cast", "WaterLevel"};
     }
     if (path.rfind("common/settings/", 0) == 0) {
         if (path.size() > 7 && path.compare(path.size() - 7, 7, "Sfx.txt") == 0) {
             return {"Cast", "SettingsText", "SoundTuning"};
         }
-        return {"Cast", "SettingsText"};
+        return {"Cast", "SettingsText", "GameSettings"};
     }
     if (path == "common/Sfx/music.txt") {
         return {"MusicList"};
@@ -292,6 +301,85 @@ void SoundArchiveSeeds() {
     Seed("SoundArchive", "empty.brsar", SoundArchiveWriter().Write());
 }
 
+// Zere levels of both versions, with and without alpha, in shift mode, and
+// one small enough to be stored raw.
+void ZereSeeds() {
+    const struct {
+        int32_t width, height, flags;
+    } levels[] = {{40, 24, rig::ZereVersion1},
+                  {40, 24, 0},
+                  {33, 20, rig::ZereVersion1 | rig::ZereAlpha},
+                  {24, 40, rig::ZereShiftMode | rig::ZereAlpha},
+                  {12, 12, rig::ZereAlpha}};
+    for (const auto& level : levels) {
+        Bytes rgba(static_cast<size_t>(level.width) * level.height * 4);
+        for (size_t i = 0; i < rgba.size(); ++i) {
+            rgba[i] = static_cast<uint8_t>((i * 7) ^ (i / 97));
+        }
+        ZereTextureOptions options;
+        options.flags = level.flags;
+        options.steps = {4, 2, 1, 1};
+        const Bytes stored = EncodeZereTexture(rgba.data(), level.width, level.height, options);
+        Bytes seed(5, 0);
+        seed[0] = static_cast<uint8_t>(level.flags);
+        StoreBE16(&seed[1], static_cast<uint16_t>(level.width));
+        StoreBE16(&seed[3], static_cast<uint16_t>(level.height));
+        seed.insert(seed.end(), stored.begin(), stored.end());
+        Seed("ZereTexture", std::to_string(level.width) + "x" + std::to_string(level.height) + "_flags" +
+                                std::to_string(level.flags) + ".bin",
+             seed);
+    }
+}
+
+// A small model with every kind of record the scene reads, its sections
+// stored so that the fuzzer reaches the records directly.
+void ModelSeeds() {
+    using namespace rigw;
+    ModelFileDescription file;
+    TextureDescription raw;
+    raw.fromFileName = "raw.tga";
+    raw.width = 2;
+    raw.height = 2;
+    raw.images = {{{8, Bytes(16, 0x7F)}, {4, Bytes(4, 0x20)}}};
+    TextureDescription blocks;
+    blocks.fromFileName = "blocks.tga";
+    blocks.width = 4;
+    blocks.height = 4;
+    blocks.encoding = 2;
+    blocks.subFormat = 3;
+    blocks.images = {{{0, Bytes{200, 100, 0x88, 0, 0, 0, 0, 0, 0x00, 0xF8, 0x1F, 0x00, 0xE4, 0xE4, 0xE4, 0xE4}}}};
+    TextureDescription external;
+    external.fromFileName = "art/rock.psd";
+    file.textures = {raw, blocks, external};
+    file.materials = {{"Rock", -1, {{"Diffuse", 1}, {"Detail", 2}, {"Light", 3}}}, {"A", 0, {}}, {"B", 1, {}},
+                      {"C", 2, {}}};
+    SkeletonDescription skeleton;
+    skeleton.name = "rock";
+    skeleton.bones = {BoneDescription{}, BoneDescription{}};
+    skeleton.bones[0].name = "rock";
+    skeleton.bones[0].groups = {{"ET_STANDARD", false, {{"ISWALKABLE", Int32, 1, 0, ""}, {"ANIMTYPE", rigw::String, 0, 0, "x"}}}};
+    skeleton.bones[1].name = "bjTop";
+    skeleton.bones[1].parent = 0;
+    file.skeletons = {skeleton};
+    MeshDescription mesh;
+    mesh.name = "rock";
+    mesh.vertexType = {{Real32, "Position", 3}, {UInt8, "DiffuseColor0", 4}, {Int16, "TextureCoordinates0~f8", 2}};
+    mesh.vertexCount = 4;
+    mesh.vertexValues.assign(4 * 9, 1.0);
+    mesh.groups = {{0, 0, 1}, {2 << 16, 1, 1}};
+    mesh.indices16 = {0, 1, 2, 1, 2, 3};
+    mesh.materialBindings = {0};
+    mesh.boneBindings = {{"rock", {-1, -1, -1}, {1, 1, 1}}, {"bjTop", {-1, -1, -1}, {1, 1, 1}}};
+    file.meshes = {mesh};
+    file.models = {{"rock", 0, {}, {0}}};
+    Bytes bytes;
+    if (MakeModelFile(file, ModelFileOptions(), bytes)) {
+        Seed("ModelScene", "rock_stored.rig", bytes);
+    } else {
+        failed = true;
+    }
+}
+
 // The banner the save-banner target prepares, saved by the engine into an
 // internal memory of our own.
 void BannerSeeds() {
@@ -319,6 +407,8 @@ void BannerSeeds() {
 // Save files in the order the save-game target reads them, each as stored
 // (first byte 0) and as it lies descrambled (first byte 1).
 void SaveGameSeeds() {
+    // The key the save-game target descrambles with.
+    SaveGame::SetMagicKey(TEST_SAVE_KEY);
     const auto profile = [](const std::string& name, int day, float seconds, int wraps, int character) {
         SaveGameWriter writer;
         writer.BeginSection("General").Bool(1).Bool(0).Text(name).Int(1500).Float(0.5f).EndSection();
@@ -362,11 +452,13 @@ int main(int argc, char** argv) {
     PackageSeeds();
     ImageSeeds();
     XmlSeeds();
+    ZereSeeds();
     FontSeeds();
     SectionSeeds();
     ModelFileSeeds(fs::path(argv[3]).parent_path());
     SoundArchiveSeeds();
     BannerSeeds();
     SaveGameSeeds();
+    ModelSeeds();
     return failed ? 1 : 0;
 }

@@ -181,6 +181,6 @@ std::vector<uint8_t> SaveGameWriter::BuildPlain() const {
 
 std::vector<uint8_t> SaveGameWriter::Build() const {
     std::vector<uint8_t> file = BuildPlain();
-    Scramble(file, SaveGame::MAGIC_KEY);
+    Scramble(file, SaveGame::GetMagicKey());
     return file;
 }

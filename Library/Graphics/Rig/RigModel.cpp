@@ -8,14 +8,9 @@ void AnimationTracker::Start(float time) {
     active = true;
 }
 
-// A skeleton has no bones until model files can be read.
-int RigSkeleton::FindBone(const char*, int) const { return -1; }
-
 // Models have no animations until model files can be read.
 void RigModel::Update(float) {}
 
 AnimationTracker* RigModel::GetAnimationTracker(const char*) { return nullptr; }
 
 void RigModel::GetPosedBoneMatrix(int, Matrix4& out) const { out = Matrix4::IDENTITY; }
-
-RigModel* RigModelTemplate::InstantiateModel() { return nullptr; }

@@ -2,12 +2,12 @@
 // Animated models made from model templates, their skeletons and the
 // trackers through which game code plays their animations.
 //
-// What is here is what the camera path asks of them. Nothing can make a
-// template or a model yet (model files cannot be read), so no instance
-// exists; the model layer completes these classes, with the model's pose and
-// its deformation.
+// What is here is what the camera path asks of them. Templates do not make
+// instances yet (InstantiateModel gives null); the animated model completes
+// these classes, with the model's pose and its deformation.
 
 #include "Library/Graphics/Model.h"
+#include "Library/Graphics/Rig/RigModelTemplate.h"
 
 class Matrix4;
 class RigModel;
@@ -32,15 +32,6 @@ private:
     int loopCount = 1;
 };
 
-class RigSkeleton {
-public:
-    // Bone index by exact name (n = -1) or by its first n characters; -1 when none.
-    int FindBone(const char* name, int n) const;
-
-private:
-    RigSkeleton() = default;
-};
-
 class RigModel : public Model {
 public:
     ~RigModel() override = default;
@@ -57,13 +48,4 @@ private:
     RigModel() = default;
 
     RigSkeleton* skeleton = nullptr;
-};
-
-class RigModelTemplate {
-public:
-    // A new instance of the template; the caller owns it.
-    RigModel* InstantiateModel();
-
-private:
-    RigModelTemplate() = default;
 };

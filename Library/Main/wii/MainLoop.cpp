@@ -24,8 +24,10 @@ namespace {
 constexpr OSError OS_ERROR_PROTECTION = 2;
 constexpr double STARTUP_LIMIT_SECONDS = 2.0;
 
-// The host cannot follow the console past these: the loop ends on them.
-bool ConsoleStopped() { return OSGetStopState() == OS_STOPPED_FATAL; }
+// The host cannot follow the console past these: the loop ends on them. A
+// restart or shut-down already carried out (the loading screen does so when
+// the button is pressed during loading) is not handed back a second time.
+bool ConsoleStopped() { return OSGetStopState() != OS_RUNNING; }
 
 void StartUp() {
     OSSetErrorHandler(OS_ERROR_PROTECTION, ErrorHandler);
@@ -118,7 +120,7 @@ MainRunResult RunMain(int maxFrames) {
             break;
         }
         if (ConsoleStopped()) {
-            result = MAINRUN_FATAL;
+            result = OSGetStopState() == OS_STOPPED_FATAL ? MAINRUN_FATAL : MAINRUN_HANDED_BACK;
             break;
         }
         ++frames;
@@ -189,7 +191,7 @@ MainRunResult RunMain(int maxFrames) {
     }
 
     ShutDown();
-    if (result == MAINRUN_HANDED_BACK) {
+    if (result == MAINRUN_HANDED_BACK && !ConsoleStopped()) {
         HandBack(DecideExitCode(homeButtonCode));
     }
     return result;

@@ -1,5 +1,7 @@
 #include "Library/Main/wii/WiiMain.h"
 
+#include "Console/VI.h"
+
 namespace {
 
 bool reset_called = false;
@@ -14,6 +16,21 @@ bool IsShutDownRequested() { return power_called; }
 void ReturnToMenu() { menu_called = true; }
 void ReturnToDataManager() { data_manager_called = true; }
 bool AnyExitRequested() { return reset_called || power_called || menu_called || data_manager_called; }
+
+bool BlackOutOnResetOrPower() {
+    if (!reset_called && !power_called) {
+        return false;
+    }
+    VISetBlack(TRUE);
+    VIFlush();
+    VIWaitForRetrace();
+    if (reset_called) {
+        OSRestart(0);
+    } else {
+        OSShutdownSystem();
+    }
+    return true;
+}
 
 void ResetCallback() {
     OSReport("ResetCallback\n");

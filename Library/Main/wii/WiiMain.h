@@ -19,6 +19,10 @@ void ReturnToMenu();
 void ReturnToDataManager();
 // Any of the four requests that end the frame loop.
 bool AnyExitRequested();
+// Where the program draws on its own (an error screen, the loading screen):
+// when the reset or power button was pressed, blacks the screen and restarts
+// or turns off the console, which the frame loop then ends on. True when it did.
+bool BlackOutOnResetOrPower();
 
 void ResetCallback();
 void PowerCallback();

@@ -384,15 +384,8 @@ void ErrorScreen::Render(WiiMessage message, bool handleResetAndPower) {
         device->SetPhase(phase);
     }
 
-    if (handleResetAndPower && (IsResetRequested() || IsShutDownRequested())) {
-        VISetBlack(TRUE);
-        VIFlush();
-        VIWaitForRetrace();
-        if (IsResetRequested()) {
-            OSRestart(0);
-        } else {
-            OSShutdownSystem();
-        }
+    if (handleResetAndPower) {
+        BlackOutOnResetOrPower();
     }
 }
 

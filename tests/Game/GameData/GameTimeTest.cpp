@@ -10,8 +10,8 @@
 
 #include "Console/Host/OSHost.h"
 #include "Game/SaveGame/SaveGame.h"
-#include "HostTest.h"
 #include "SaveFiles.h"
+#include "SaveTest.h"
 #include "SettingsText.h"
 #include "tools/writers/SaveGameWriter.h"
 
@@ -257,7 +257,7 @@ TEST_F(GameTimeTest, StaticValuesSpanTheRange) {
 
 // ---- Saving ----------------------------------------------------------------
 
-class GameTimeSaveTest : public HostTest {
+class GameTimeSaveTest : public SaveTest {
 protected:
     // Reads a "Game Time" section holding these values over `clock`.
     static bool Read(const SaveGameWriter& writer, GameTime& clock) {

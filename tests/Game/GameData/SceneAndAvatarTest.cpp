@@ -10,8 +10,8 @@
 #include "Game/GameData/BaseAvatarOutdoorSceneData.h"
 #include "Game/GameData/Scene.h"
 #include "Game/SaveGame/SaveGame.h"
-#include "HostTest.h"
 #include "SaveFiles.h"
+#include "SaveTest.h"
 #include "Library/Math/MathUtil.h"
 #include "SettingsText.h"
 #include "tools/writers/SaveGameWriter.h"
@@ -51,7 +51,7 @@ TEST_F(SceneTest, UnknownNamesWarnWithTheNameAsText) {
 
 // ---- Avatar choice -----------------------------------------------------------
 
-class AvatarDataTest : public HostTest {
+class AvatarDataTest : public SaveTest {
 protected:
     static std::vector<uint8_t> File(int character) {
         SaveGameWriter writer;
@@ -141,7 +141,7 @@ TEST_F(AvatarDataTest, ACharacterOutOfRangeFailsTheRead) {
 
 // ---- Outdoor position ------------------------------------------------------
 
-class OutdoorSceneDataTest : public HostTest {
+class OutdoorSceneDataTest : public SaveTest {
 protected:
     static std::vector<uint8_t> File(float x, float y, float z, float orientation, int state) {
         SaveGameWriter writer;

@@ -11,8 +11,8 @@
 #include "Game/GameData/BaseAvatarOutdoorSceneData.h"
 #include "Game/GameData/GameTime.h"
 #include "HexFixture.h"
-#include "HostTest.h"
 #include "SaveFiles.h"
+#include "SaveTest.h"
 #include "Library/Base/String.h"
 #include "Library/Math/Random.h"
 #include "Library/Util/ByteOrder.h"
@@ -40,7 +40,7 @@ std::string Hex(const unsigned char* bytes, int count) {
     return text;
 }
 
-class SaveGameTest : public HostTest {
+class SaveGameTest : public SaveTest {
 protected:
     Bytes buffer = Bytes(SaveGame::BUFFER_LENGTH);
 
@@ -107,12 +107,51 @@ TEST_F(SaveGameTest, ScramblerMeetsTheCiphersTestVectors) {
     }
 }
 
-TEST_F(SaveGameTest, TheKeyIsSixtyThreePrintableCharacters) {
-    const std::string key = SaveGame::MAGIC_KEY;
-    ASSERT_EQ(key.size(), 63u);
-    for (char c : key) {
-        EXPECT_TRUE(c > ' ' && c < 127) << static_cast<int>(c);
+TEST_F(SaveGameTest, TheDiscsKeyIsTakenAndBadKeysAreRefused) {
+    const std::string discKey = DiscSaveKey(ZORVELLO_SAMPLE_DISC);
+    EXPECT_EQ(std::string(SaveGame::GetMagicKey()), discKey);
+    const std::string tooShort(62, 'k');
+    const std::string tooLong(64, 'k');
+    std::string unprintable(63, 'k');
+    unprintable[30] = '\n';
+    for (const char* bad : {static_cast<const char*>(nullptr), "", tooShort.c_str(), tooLong.c_str(),
+                            unprintable.c_str()}) {
+        Reports();
+        EXPECT_FALSE(SaveGame::SetMagicKey(bad));
+        EXPECT_NE(Reports().find("the save key must be 63 printable characters"), std::string::npos);
+        // The key in use stays.
+        EXPECT_EQ(std::string(SaveGame::GetMagicKey()), discKey);
     }
+}
+
+TEST_F(SaveGameTest, WithoutAKeyNothingIsWrittenOrRead) {
+    SaveSample saved{true, true, String("Nami"), 77, 3.0f};
+    ASSERT_GT(Write(saved), 0);
+    const Bytes stored = buffer;
+    SaveGame::ResetMagicKey();
+    Reports();
+
+    Bytes untouched(SaveGame::BUFFER_LENGTH, 0xEE);
+    SaveGame save;
+    save.BeginWrite(untouched.data(), static_cast<int>(untouched.size()));
+    saved.ProcessLoadSave(save);
+    save.EndWrite();
+    EXPECT_TRUE(save.WasError());
+    EXPECT_EQ(untouched, Bytes(SaveGame::BUFFER_LENGTH, 0xEE));
+
+    SaveSample loaded;
+    EXPECT_FALSE(Read(stored, loaded));
+    EXPECT_EQ(loaded.money, 0);
+    EXPECT_NE(Reports().find("no save key"), std::string::npos);
+}
+
+TEST_F(SaveGameTest, AFileScrambledWithAnotherKeyIsRefused) {
+    SaveSample saved{true, true, String("Nami"), 77, 3.0f};
+    ASSERT_GT(Write(saved), 0);
+    ASSERT_TRUE(SaveGame::SetMagicKey(TEST_SAVE_KEY));
+    SaveSample loaded;
+    EXPECT_FALSE(Read(buffer, loaded));
+    EXPECT_NE(Reports().find("wrong header magic"), std::string::npos);
 }
 
 TEST_F(SaveGameTest, AnEmptySectionIsTwelveBytesWithUntouchedPadding) {
@@ -422,7 +461,7 @@ TEST_F(SaveGameTest, TheKeyIsNeverLogged) {
     save.EndWrite();
     const std::string log = Reports();
     EXPECT_FALSE(log.empty());
-    EXPECT_EQ(log.find(SaveGame::MAGIC_KEY), std::string::npos);
+    EXPECT_EQ(log.find(SaveGame::GetMagicKey()), std::string::npos);
 }
 
 }  // namespace

@@ -397,12 +397,14 @@ TEST_F(CastManagerTest, TheSampleDiscSettingsReadCleanly) {
     common->gameSpeedFactor = 3.0f;
     common->quality = QUALITY_LOW;
     Object gameSettings;
+    Object forceFeedback;  // the game's rumble patterns: read by the game
     Cast* misc = Manager()->CreateCast("misc", "<CP>\\settings\\misc.txt", Cast::GROUP_PERSISTENT, false);
     misc->AddMember(SoundEngine::Instance(), "SoundEngine", false);
     misc->AddMember(DebugDisplay::Instance(), "Debug Display", false);
     Cast* global = Manager()->CreateCast("global", "<CP>\\settings\\global.txt", Cast::GROUP_PERSISTENT, false);
     global->AddMember(&gameSettings, "Game Settings", false);
     global->AddMember(common, "Common Settings", false);
+    global->AddMember(&forceFeedback, "Force Feedback", false);
     Manager()->LoadAllSettings();
     EXPECT_FLOAT_EQ(common->gameSpeedFactor, 1.0f);
     EXPECT_EQ(common->quality, QUALITY_HIGH);

@@ -533,14 +533,12 @@ namespace {
 
 // ---- CameraPathController --------------------------------------------------
 
-// Model files cannot be read yet: the path has no model, and the view comes
-// from the stored placement.
+// Without its model file the path has no model, and the view comes from the
+// stored placement.
 TEST_F(CameraTest, APathWithoutItsModelFileViewsFromItsStoredPlacement) {
     CameraPathController path("<CP>/models/path.rig", "<CP>/animations/path.rig", "Path");
     const std::string reports = Reports();
-    EXPECT_NE(reports.find("cannot read model file <CP>/models/path.rig"), std::string::npos) << reports;
-    EXPECT_NE(reports.find("cannot read model file <CP>/animations/path.rig"), std::string::npos);
-    EXPECT_NE(reports.find("no model Path"), std::string::npos);
+    EXPECT_NE(reports.find("no model Path"), std::string::npos) << reports;
     EXPECT_EQ(path.GetModel(), nullptr);
     path.StartAnimation("Fly", 0.0f);
     path.SetCameraBoneName("Camera");

@@ -19,6 +19,7 @@
 #include "Library/Graphics/wii/RenderDevice.h"
 #include "Library/Graphics/wii/TextureHandle.h"
 #include "Library/Main/MainCallbacks.h"
+#include "ProgressCounter.h"
 #include "tools/writers/TgaFile.h"
 #include "tools/writers/WiiFile.h"
 
@@ -178,13 +179,6 @@ TEST_F(TextureManagerTest, ExitListsTheTexturesStillAlive) {
 // ---- Loading by name --------------------------------------------------------
 
 namespace {
-
-// Counts the loading screen's progress steps.
-class ProgressCounter : public MainCallbacks {
-public:
-    void AddLoadingProgress(int amount, bool) override { steps += amount; }
-    int steps = 0;
-};
 
 class TextureLoadTest : public DiscTest {
 protected:

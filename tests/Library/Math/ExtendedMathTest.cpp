@@ -100,6 +100,8 @@ TEST_F(SineTableTest, AnglesBeyondThirtyTwoBitsAndNaNStillReadAnEntry) {
         EXPECT_NE(std::find(table.begin(), table.end(), value), table.end()) << x;
     }
     EXPECT_EQ(ExtendedMath::Tabulated12BitSin(std::numeric_limits<float>::quiet_NaN()), Entry(0));
+    EXPECT_EQ(ExtendedMath::Tabulated12BitSin(-std::numeric_limits<float>::infinity()), Entry(0));
+    EXPECT_EQ(ExtendedMath::Tabulated12BitCos(std::numeric_limits<float>::infinity()), Entry(0));
 }
 
 // Decided: a lookup outside Init..Exit computes the entry Init would store

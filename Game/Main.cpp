@@ -1,0 +1,283 @@
+#include "Game/Main.h"
+
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
+#include "Console/OS.h"
+#include "Game/BaseState.h"
+#include "Game/ErrorMessageState.h"
+#include "Game/Input/ForceFeedback.h"
+#include "Game/Input/InputMapperGame.h"
+#include "Game/LoadingScreen.h"
+#include "Game/Main/BuildVersion.h"
+#include "Game/SaveGame/SaveGame.h"
+#include "Game/SlideShowState.h"
+#include "Library/Base/Cast.h"
+#include "Library/Base/CastManager.h"
+#include "Library/Base/String.h"
+#include "Library/Debug/DebugDisplay.h"
+#include "Library/File/FileSystem.h"
+#include "Library/Input/InputController.h"
+#include "Library/Input/wii/WiiInput.h"
+#include "Library/Main/CommonSettings.h"
+#include "Library/Main/MainProgram.h"
+#include "Library/Math/ExtendedMath.h"
+#include "Library/Math/Random.h"
+#include "Library/Sound/AudioRegistry.h"
+#include "Library/Sound/MusicPlayer.h"
+#include "Library/Terrain/TerrainManager.h"
+#include "Library/Text/Font.h"
+#include "Library/Text/TextDisplay.h"
+#include "Library/Text/TextManager.h"
+#include "Library/Util/SystemTime.h"
+
+const int Main::ERROR_OVERLAY_TEXT_IDS[EErrorOverlayCount] = {6, 5};
+
+namespace {
+
+// Built by static initialisation: installs itself as the main program's callbacks.
+Main application;
+
+struct PackageEntry {
+    const char* path;
+    FileSystem::DataFileLoadMode mode;
+};
+
+const PackageEntry STARTUP_PACKAGES[] = {
+    {"<PP>/Startup.dat", FileSystem::LOAD_DATAFILE_NORMAL},
+    {"<PP>/Settings.dat", FileSystem::LOAD_DATAFILE_MEM2},
+    {"<PP>/hud_menus.dat", FileSystem::LOAD_DATAFILE_NORMAL},
+    {"<PP>/wii.dat", FileSystem::LOAD_DATAFILE_NORMAL},
+};
+
+const char* const GAME_PACKAGES[] = {
+    "<PP>/Credits.dat",          "<PP>/avatar.dat",          "<PP>/avatar_textures.dat", "<PP>/avatar_animations.dat",
+    "<PP>/animals.dat",          "<PP>/animals_animations.dat", "<PP>/mainarea.dat",     "<PP>/beach.dat",
+    "<PP>/opensea.dat",          "<PP>/EmeraldIsland.dat",   "<PP>/FoulwindPeak.dat",    "<PP>/Office.dat",
+    "<PP>/Care.dat",             "<PP>/ShelterDolphins.dat", "<PP>/ShelterPenguins.dat", "<PP>/ShelterPuffins.dat",
+    "<PP>/misc.dat",             "<PP>/minigames.dat",       "<PP>/cutscenes.dat",
+};
+
+struct LoadingEntry {
+    const char* state;
+    int maxProgress;
+};
+
+// The progress steps that loading each state reports.
+const LoadingEntry LOADING_TABLE[] = {
+    {"MainAreaSceneState", 243},       {"BeachSceneState", 183},           {"BoatBasicControlsState", 95},
+    {"BoatFirstEmergencyState", 96},   {"BoatObstacleCourseState", 97},    {"Island1SceneState", 138},
+    {"Island2SceneState", 141},        {"OpenSeaSceneState", 100},         {"OfficeSceneState", 119},
+    {"ShelterDolphinsSceneState", 64}, {"ShelterPenguinsSceneState", 65},  {"ShelterPuffinsSceneState", 78},
+    {"CareSceneState", 116},           {"CleanAnimalSceneState", 62},      {"CleanShelterSceneState", 56},
+    {"CollectRubbishSceneState", 44},  {"FeedSceneState", 59},             {"StrokeSceneState", 54},
+    {"BoatCutScenesSceneState", 145},  {"ReleaseAnimalSceneState", 64},    {"CreditsState", 5},
+};
+
+constexpr int PRE_INIT_STRING_LENGTH = 1024;
+constexpr int SEPARATOR_LENGTH = 88;
+
+}  // namespace
+
+Main* GetMain() { return &application; }
+
+Main::~Main() = default;
+
+void Main::OnInitCore() {
+    OSReport("Main::OnInitCore!\n");
+    Random::Seed(static_cast<int>(SystemTime::Instance()->GetTimeRaw() & 0x0FFFFFFF));
+    ExtendedMath::Init();
+    // The saves' key comes with the disc's configuration.
+    SaveGame::SetMagicKey(CommonSettings::Instance()->saveKey.CStr());
+    loadingBackgroundShuffler.SetMaxValue(LoadingScreen::BACKGROUND_COUNT, false);
+    FileSystem* files = FileSystem::Instance();
+    for (const PackageEntry& package : STARTUP_PACKAGES) {
+        files->AddDataFile(package.path, package.mode);
+    }
+    WiiInput::Instance()->SetMaxActiveControllers(1);
+
+    inputMapper = new InputMapperGame;
+    InputController::Instance()->RegisterInputMapper(inputMapper);
+
+    TextDisplay* display = TextDisplay::Instance();
+    const bool wide = CommonSettings::GetAspectRatio() == EAspectRatio16x9;
+    Font* normal = AddFont(wide ? "normal_16x9.tga" : "normal.tga", "normal");
+    display->AddFont("default", normal);
+    headingFont = AddFont("heading.tga", "heading");
+    symbolsFont = AddFont("symbols.tga", "symbols");
+
+    CastManager* casts = CastManager::Instance();
+    Cast* loading = casts->CreateCast(LoadingScreen::CAST_NAME, "<CP>/settings/LoadingScreen.txt",
+                                      Cast::GROUP_PERSISTENT, false);
+    LoadingScreen* screen = LoadingScreen::Instance();
+    screen->InitBeforeLoadingSettings();
+    casts->LoadSettings(loading, nullptr);
+    screen->InitAfterLoadingSettings();
+
+    ForceFeedback::Instance()->Init();
+    TerrainManager::Instance()->Init();
+}
+
+void Main::OnInit() {
+    OSReport("Main::OnInit!\n");
+    FileSystem* files = FileSystem::Instance();
+    for (const char* package : GAME_PACKAGES) {
+        files->AddDataFile(package, FileSystem::LOAD_DATAFILE_NORMAL);
+    }
+
+    CastManager* casts = CastManager::Instance();
+    // The members are their singletons', not the cast's.
+    if (Cast* global = casts->GetCast("global")) {
+        global->AddMember(ForceFeedback::Instance(), "Force Feedback", false);
+        casts->LoadSettings(global, nullptr);
+    }
+    if (Cast* misc = casts->GetCast("misc")) {
+        casts->LoadSettings(misc, nullptr);
+    }
+    PreInitMemory();
+    MusicPlayer::Instance()->LoadMapping("<CP>/Sfx/music.txt");
+    AudioRegistry::Instance()->Create("Shared", "<CP>/settings/SharedSfx.txt", Cast::GROUP_PERSISTENT);
+    if (Cast* shared = casts->GetCast("SharedSFX")) {
+        casts->LoadSettings(shared, nullptr);
+    }
+    Cast* styles = casts->CreateCast("Font Styles", "<CP>/settings/FontStyles.txt", Cast::GROUP_PERSISTENT, false);
+    casts->LoadSettings(styles, nullptr);
+}
+
+void Main::OnExit() {
+    ExtendedMath::Exit();
+    ForceFeedback::Instance()->Exit();
+    AudioRegistry::Instance()->Exit();
+    TerrainManager::Instance()->Exit();
+    if (inputMapper) {
+        InputController::Instance()->UnregisterInputMapper(inputMapper);
+        delete inputMapper;
+        inputMapper = nullptr;
+    }
+    // "default" names the font of "normal", and the fonts deleted here stay
+    // registered otherwise: their names go first, so none points at freed memory.
+    TextDisplay* display = TextDisplay::Instance();
+    display->DropFont("default");
+    display->RemoveFont("normal");
+    display->DropFont("heading");
+    display->DropFont("symbols");
+    for (Font** font : {&headingFont, &symbolsFont, &buttonsFont, &buttonsAltFont}) {
+        delete *font;
+        *font = nullptr;
+    }
+    LoadingScreen::Instance()->Exit();
+}
+
+void Main::OnStateSwitch(const char* name, GameState::ParamList& params) { PrepareLoadingScreen(name, params); }
+
+void Main::OnStateSwitchComplete(const char*, GameState::ParamList&) { CheckMainFlags(); }
+
+void Main::PrepareLoadingScreen(const char* name, const GameState::ParamList&) {
+    LoadingScreen::Type type = LoadingScreen::TYPE_BLACK;
+    LoadingScreen::Background background = LoadingScreen::BACKGROUND_NONE;
+    int maxProgress = 1;
+    for (const LoadingEntry& entry : LOADING_TABLE) {
+        if (name && strcasecmp(entry.state, name) == 0) {
+            type = LoadingScreen::TYPE_NORMAL;
+            background = static_cast<LoadingScreen::Background>(loadingBackgroundShuffler.GetValue());
+            maxProgress = entry.maxProgress;
+            break;
+        }
+    }
+    TextDisplay::Instance()->SetFont("normal");
+    LoadingScreen::Instance()->BeginLoading(maxProgress, type, background);
+}
+
+void Main::CheckMainFlags() {
+    requiredErrorOverlay = EErrorOverlayNone;
+    GameState* state = MainProgram::Instance()->GetGame();
+    if (dynamic_cast<StrapReminderState*>(state) || dynamic_cast<LogoState*>(state)) {
+        return;
+    }
+    const MainProgram* program = MainProgram::Instance();
+    if (program->GetMainFlag(MAINFLAG_REMOTE_LOST)) {
+        requiredErrorOverlay = EErrorOverlayNoController;
+    } else if (program->GetMainFlag(MAINFLAG_NUNCHUK_MISSING)) {
+        requiredErrorOverlay = EErrorOverlayNoNunchuk;
+    }
+}
+
+void Main::OnUpdate(float) {
+    if (requiredErrorOverlay == errorOverlay) {
+        return;
+    }
+    MainProgram* program = MainProgram::Instance();
+    if (ErrorMessageState* box = dynamic_cast<ErrorMessageState*>(program->GetErrorState())) {
+        box->Close();
+        if (requiredErrorOverlay == EErrorOverlayNone) {
+            errorOverlay = EErrorOverlayNone;
+        }
+        return;
+    }
+    if (requiredErrorOverlay != EErrorOverlayNone) {
+        const String text = TextManager::Instance()->GetText(ERROR_OVERLAY_TEXT_IDS[requiredErrorOverlay], 0);
+        GameState::ParamList params;
+        params.emplace_back(String("messageText"), text);
+        program->SetErrorState("ErrorMessageState", &params);
+        errorOverlay = requiredErrorOverlay;
+    }
+}
+
+Font* Main::AddFont(const char* fileName, const char* name) {
+    Font* font = new Font;
+    font->Create(CommonSettings::Instance()->fontTexturePath + fileName, Font::CHARSET_EUROPE);
+    TextDisplay::Instance()->AddFont(name, font);
+    return font;
+}
+
+void Main::PreInitMemory() {
+    // Created now, early in the heap.
+    TextManager::Instance();
+    TextDisplay::Instance();
+    CastManager::Instance();
+    DebugDisplay::Instance();
+    InputController::Instance();
+    TerrainManager::Instance();
+    char text[PRE_INIT_STRING_LENGTH + 1];
+    std::memset(text, 'X', PRE_INIT_STRING_LENGTH);
+    text[PRE_INIT_STRING_LENGTH] = '\0';
+    {
+        // Allocates the large blocks of the string pool and of formatted output once.
+        const String large(text);
+        char formatted[PRE_INIT_STRING_LENGTH + 2];
+        std::snprintf(formatted, sizeof(formatted), "%s", large.CStr());
+        char separator[SEPARATOR_LENGTH + 1];
+        std::memset(separator, '-', SEPARATOR_LENGTH);
+        separator[SEPARATOR_LENGTH] = '\0';
+        OSReport("%s\n", separator);
+    }
+}
+
+bool Main::IsLoadingScreenActive() { return LoadingScreen::Instance()->IsActive(); }
+
+void Main::SetLoadingScreenOpacity(float opacity) { LoadingScreen::Instance()->SetOpacity(opacity); }
+
+void Main::EndLoadingScreen() { LoadingScreen::Instance()->EndLoading(); }
+
+void Main::AllowLoadingScreenHomeDisabledIcon(bool allow) { LoadingScreen::Instance()->AllowHomeDisabledIcon(allow); }
+
+void Main::RenderLoadingScreen(bool force) { LoadingScreen::Instance()->Render(force); }
+
+void Main::AddLoadingProgress(int amount, bool force) { LoadingScreen::Instance()->AddProgress(amount, force); }
+
+void Main::StopAllRumble() { ForceFeedback::Instance()->StopAllRumble(); }
+
+void Main::EnableRumble(bool on) { ForceFeedback::Instance()->EnableMasterFlag(on); }
+
+void Main::BuildVersionInit() { ::BuildVersionInit(); }
+
+const char* Main::GetGameLongTitle() { return ::GetGameLongTitle(); }
+
+const char* Main::GetLanguageLowercaseString(Language language) { return ::GetLanguageLowercaseString(language); }
+
+void Main::OnPauseMenu(GameState* mainState, bool open) {
+    if (BaseState* state = dynamic_cast<BaseState*>(mainState)) {
+        state->OnPauseMenu(open);
+    }
+}
