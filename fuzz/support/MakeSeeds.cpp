@@ -34,6 +34,7 @@
 #include "tools/writers/SectionCompressor.h"
 #include "tools/writers/TgaFile.h"
 #include "tools/writers/WiiFile.h"
+#include "tools/writers/ZereEncoder.h"
 
 namespace fs = std::filesystem;
 
@@ -237,6 +238,36 @@ void SectionSeeds() {
     }
 }
 
+// Zere levels of both versions, with and without alpha, in shift mode, and
+// one small enough to be stored raw.
+void ZereSeeds() {
+    const struct {
+        int32_t width, height, flags;
+    } levels[] = {{40, 24, rig::ZereVersion1},
+                  {40, 24, 0},
+                  {33, 20, rig::ZereVersion1 | rig::ZereAlpha},
+                  {24, 40, rig::ZereShiftMode | rig::ZereAlpha},
+                  {12, 12, rig::ZereAlpha}};
+    for (const auto& level : levels) {
+        Bytes rgba(static_cast<size_t>(level.width) * level.height * 4);
+        for (size_t i = 0; i < rgba.size(); ++i) {
+            rgba[i] = static_cast<uint8_t>((i * 7) ^ (i / 97));
+        }
+        ZereTextureOptions options;
+        options.flags = level.flags;
+        options.steps = {4, 2, 1, 1};
+        const Bytes stored = EncodeZereTexture(rgba.data(), level.width, level.height, options);
+        Bytes seed(5, 0);
+        seed[0] = static_cast<uint8_t>(level.flags);
+        StoreBE16(&seed[1], static_cast<uint16_t>(level.width));
+        StoreBE16(&seed[3], static_cast<uint16_t>(level.height));
+        seed.insert(seed.end(), stored.begin(), stored.end());
+        Seed("ZereTexture", std::to_string(level.width) + "x" + std::to_string(level.height) + "_flags" +
+                                std::to_string(level.flags) + ".bin",
+             seed);
+    }
+}
+
 // A small model with every kind of record the scene reads, its sections
 // stored so that the fuzzer reaches the records directly.
 void ModelSeeds() {
@@ -358,6 +389,7 @@ int main(int argc, char** argv) {
     PackageSeeds();
     ImageSeeds();
     XmlSeeds();
+    ZereSeeds();
     FontSeeds();
     SectionSeeds();
     BannerSeeds();
