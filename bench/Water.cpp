@@ -101,17 +101,19 @@ struct NearlyFreeSine {
 
 constexpr int BOTH_SUMS = WaterSurface::WAVE_HEIGHT | WaterSurface::WAVE_ACCELERATION;
 
-// 1,000,000 poses a run: the manager's own, or its wave pass with another sine
-// followed by its own pose.
+// The surface's wave pass with the given sine, then the manager's own pose.
 template <class Sine>
-void OtherSinePose(const WaterSurface& surface, const FloatingObjectManager& manager, const Vector2& point,
+void SplitPose(const WaterSurface& surface, const FloatingObjectManager& manager, const Vector2& point,
                    Vector3& position, Matrix3& rotation) {
     WaveSums sums;
     surface.SumWaves<Sine, BOTH_SUMS>(point, manager.positionTimeOffset, manager.accelerationTimeOffset, sums);
     manager.CalculatePositionAndRotation(point, 0.3f, sums, position, rotation, true);
 }
 
-enum class PoseSine { TABLE, LIBRARY, NEARLY_FREE };
+// TABLE is the manager's own query; TABLE_SPLIT takes the table sine through
+// the reference's call shape (the pass here, the pose out of line), so that it
+// and LIBRARY differ in the sine alone.
+enum class PoseSine { TABLE, TABLE_SPLIT, LIBRARY, NEARLY_FREE };
 
 void RunPoses(benchmark::State& state, PoseSine sine) {
     StartHost();
@@ -128,11 +130,14 @@ void RunPoses(benchmark::State& state, PoseSine sine) {
                     case PoseSine::TABLE:
                         manager.CalculatePositionAndRotation(point, 0.3f, position, rotation, true);
                         break;
+                    case PoseSine::TABLE_SPLIT:
+                        SplitPose<WaterSurface::TableSine>(surface, manager, point, position, rotation);
+                        break;
                     case PoseSine::LIBRARY:
-                        OtherSinePose<LibrarySine>(surface, manager, point, position, rotation);
+                        SplitPose<LibrarySine>(surface, manager, point, position, rotation);
                         break;
                     case PoseSine::NEARLY_FREE:
-                        OtherSinePose<NearlyFreeSine>(surface, manager, point, position, rotation);
+                        SplitPose<NearlyFreeSine>(surface, manager, point, position, rotation);
                         break;
                 }
                 benchmark::DoNotOptimize(position);
@@ -177,6 +182,9 @@ BENCHMARK(BM_WaveSumsLibrarySine)->Unit(benchmark::kMillisecond);
 
 void BM_FloatingPoseTableSine(benchmark::State& state) { RunPoses(state, PoseSine::TABLE); }
 BENCHMARK(BM_FloatingPoseTableSine)->Unit(benchmark::kMillisecond);
+
+void BM_FloatingPoseTableSineSplit(benchmark::State& state) { RunPoses(state, PoseSine::TABLE_SPLIT); }
+BENCHMARK(BM_FloatingPoseTableSineSplit)->Unit(benchmark::kMillisecond);
 
 void BM_FloatingPoseLibrarySine(benchmark::State& state) { RunPoses(state, PoseSine::LIBRARY); }
 BENCHMARK(BM_FloatingPoseLibrarySine)->Unit(benchmark::kMillisecond);
