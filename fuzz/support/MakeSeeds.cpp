@@ -19,11 +19,14 @@
 #include "Console/Host/NANDHost.h"
 #include "Console/Host/OSHost.h"
 #include "Console/NAND.h"
+#include "Game/GameData/GameData.h"
+#include "Game/SaveGame/SaveGame.h"
 #include "Library/Base/Singleton.h"
 #include "Library/File/wii/NandFileSystem.h"
 #include "Library/Graphics/Image.h"
 #include "Library/Text/Font.h"
 #include "Library/Util/ByteOrder.h"
+#include "fuzz/support/ProfileManagers.h"
 #include "tests/support/SaveFiles.h"
 #include "tools/writers/BinaryXmlWriter.h"
 #include "tools/writers/GlyphSheet.h"
@@ -374,6 +377,42 @@ void SaveGameSeeds() {
     seed("empty", SaveGameWriter());
 }
 
+// Profiles written by the game data itself (with the trigger managers the
+// profile target reads with), as stored (first byte 0) and descrambled (1).
+void ProfileSeeds() {
+    const auto seed = [](const std::string& stem, GameData& game) {
+        Bytes buffer(SaveGame::BUFFER_LENGTH);
+        SaveGame save;
+        save.BeginWrite(buffer.data(), static_cast<int>(buffer.size()));
+        game.ProcessLoadSave(save);
+        save.EndWrite();
+        Bytes stored = {0};
+        stored.insert(stored.end(), buffer.begin(), buffer.end());
+        Seed("Profile", stem + ".sav", stored);
+        SaveGame::Scramble(buffer.data(), static_cast<int>(buffer.size()), TEST_SAVE_KEY);
+        Bytes plain = {1};
+        plain.insert(plain.end(), buffer.begin(), buffer.end());
+        Seed("Profile", stem + "_plain.sav", plain);
+    };
+    SaveGame::SetMagicKey(TEST_SAVE_KEY);
+    GameData* game = GameData::Instance();
+    game->GetTriggerData().AddManager<ProfileTriggerManager>(Scene::ID_BEACH);
+    game->GetTriggerData().AddManager<ProfileTriggerManager>(Scene::ID_ISLAND_1);
+    game->Init();
+    seed("new_game", *game);
+    game->SetProfileName("Mira");
+    game->AddIncome(4200);
+    game->SetFacilityLevel(FACILITY_SHELTER_PUFFINS, 2);
+    game->UnlockFeature(FEATURE_MARINA_DOLPHIN);
+    game->SetFirstPlayed(FIRSTPLAYED_FEED, true);
+    game->IncAnimalStatisticCount(6);
+    game->IncTimesMiniGameFinished(4, 2);
+    game->OnEndDayAndSave();
+    game->NextDay();
+    seed("third_day", *game);
+    ReleaseSingletons();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -394,6 +433,7 @@ int main(int argc, char** argv) {
     SectionSeeds();
     BannerSeeds();
     SaveGameSeeds();
+    ProfileSeeds();
     ModelSeeds();
     return failed ? 1 : 0;
 }
