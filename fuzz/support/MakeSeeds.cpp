@@ -320,6 +320,23 @@ void ModelSeeds() {
     }
 }
 
+// The sample disc's model files as terrain pieces: each prefixed by the
+// piece's name (its length, then the name), as the terrain target reads them.
+void TerrainSeeds(const fs::path& sampleDisc) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(sampleDisc / "common" / "models", error)) {
+        const std::string name = entry.path().stem().string();
+        if (entry.path().extension() != ".rig" || name.size() > 255) {
+            continue;
+        }
+        Bytes bytes(1, static_cast<uint8_t>(name.size()));
+        bytes.insert(bytes.end(), name.begin(), name.end());
+        const Bytes file = ReadFile(entry.path());
+        bytes.insert(bytes.end(), file.begin(), file.end());
+        Seed("TerrainArchetype", name + ".seed", bytes);
+    }
+}
+
 // The banner the save-banner target prepares, saved by the engine into an
 // internal memory of our own.
 void BannerSeeds() {
@@ -435,5 +452,6 @@ int main(int argc, char** argv) {
     SaveGameSeeds();
     ProfileSeeds();
     ModelSeeds();
+    TerrainSeeds(argv[2]);
     return failed ? 1 : 0;
 }
