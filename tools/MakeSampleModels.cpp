@@ -17,8 +17,10 @@
 // coordinates; each tube's middle ring blends its two bones): the torso and
 // legs in a first material run with an embedded raw 64 x 32 texture and its
 // full MIP chain, the arms in a second run with an S3TC (DXT1) 32 x 32
-// texture. A small rigid box on the head bone has a third material, whose
-// texture is the external TGA. The legs end in "bjLeftBall" and
+// texture; the body's material also maps a 64 x 32 RGBA sheen texture,
+// Zere-coded (version 1) with its full MIP chain, the levels of 256 pixels
+// or fewer stored raw. A small rigid box on the head bone has a third
+// material, whose texture is the external TGA. The legs end in "bjLeftBall" and
 // "bjRigthBall", spelled as the footstep code looks them up.
 //
 // Animations (one track group named after the model, a track per bone):
@@ -37,8 +39,10 @@
 #include <vector>
 
 #include "tools/writers/ModelFileBuilder.h"
+#include "tools/writers/SampleFigureArt.h"
 #include "tools/writers/SaveFile.h"
 #include "tools/writers/TgaFile.h"
+#include "tools/writers/ZereEncoder.h"
 
 using namespace rigw;
 
@@ -300,6 +304,30 @@ TextureDescription ArmTexture() {
     return texture;
 }
 
+// The sheen over the body cloth, every level drawn at its size and coded.
+TextureDescription SheenTexture() {
+    TextureDescription texture;
+    texture.fromFileName = "art\\maincharacter_male_sheen.psd";
+    texture.width = BODY_SHEEN_WIDTH;
+    texture.height = BODY_SHEEN_HEIGHT;
+    texture.encoding = 3;
+    texture.subFormat = BODY_SHEEN_ZERE_FLAGS;
+    texture.layout = {4, {0, 8, 16, 24}, {8, 8, 8, 8}};
+    ZereTextureOptions options;
+    options.flags = BODY_SHEEN_ZERE_FLAGS;
+    std::vector<MipLevelDescription> levels;
+    for (int w = BODY_SHEEN_WIDTH, h = BODY_SHEEN_HEIGHT;; w = w > 1 ? w / 2 : 1, h = h > 1 ? h / 2 : 1) {
+        MipLevelDescription level;
+        level.bytes = EncodeZereTexture(BodySheenPicture(w, h).data(), w, h, options);
+        levels.push_back(level);
+        if (w == 1 && h == 1) {
+            break;
+        }
+    }
+    texture.images.push_back(levels);
+    return texture;
+}
+
 // The face, drawn into the external TGA.
 std::vector<uint8_t> HeadTga() {
     constexpr int SIDE = 32;
@@ -317,14 +345,15 @@ std::vector<uint8_t> HeadTga() {
 ModelFileDescription Model() {
     ModelFileDescription file;
     file.fromFileName = "MainCharacter_Male_Outdoor.max";
-    file.textures = {BodyTexture(), ArmTexture(), TextureDescription{}};
+    file.textures = {BodyTexture(), ArmTexture(), TextureDescription{}, SheenTexture()};
     file.textures[2].fromFileName = "art\\maincharacter_male_outdoor.psd";
-    file.materials = {{"MainCharacter_Body", -1, {{"DiffuseColor", 3}}},
+    file.materials = {{"MainCharacter_Body", -1, {{"DiffuseColor", 3}, {"SpecularColor", 6}}},
                       {"MainCharacter_Arms", -1, {{"DiffuseColor", 4}}},
                       {"MainCharacter_Head", -1, {{"DiffuseColor", 5}}},
                       {"BodyCloth", 0, {}},
                       {"ArmSkin", 1, {}},
-                      {"Face", 2, {}}};
+                      {"Face", 2, {}},
+                      {"BodySheen", 3, {}}};
     file.skeletons = {Skeleton()};
     file.meshes = {Body(), Head()};
     ModelDescription model;
