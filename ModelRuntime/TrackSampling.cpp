@@ -84,41 +84,35 @@ void MemoWindow(const sample_context& context, int32_t dimension, const curve2& 
     }
 }
 
-// The specialised samplers' evaluation: no identity or constant tests.
-void SamplePosition(const sample_context& context, const curve2& curve, bound_transform_track* track,
-                    float* result) {
-    if (track) {
-        const float* knotPointer;
-        const float* controlPointer;
-        MemoWindow(context, 3, curve, CurveIdentityPosition, track->PositionWindow, knotPointer, controlPointer);
-        UncheckedSampleBSpline(Degree(curve), 3, knotPointer, controlPointer, context.LocalClock, result);
-        return;
-    }
+// The specialised samplers' evaluation: no identity or constant tests. A
+// position (dimension 3) or a normalised orientation (dimension 4), from the
+// track's memo when there is a track.
+template <int32_t DIMENSION>
+void SampleAnimated(const sample_context& context, const curve2& curve, bound_transform_track* track, float* result) {
+    constexpr bool ORIENTATION = DIMENSION == 4;
+    const float* identityVector = ORIENTATION ? CurveIdentityOrientation : CurveIdentityPosition;
     float knots[WINDOW_KNOTS];
     float controls[WINDOW_CONTROLS];
-    float* knotPointer;
-    float* controlPointer;
-    BuildWindow(context, 3, curve, knots, controls, knotPointer, controlPointer, CurveIdentityPosition);
-    UncheckedSampleBSpline(Degree(curve), 3, knotPointer, controlPointer, context.LocalClock, result);
-}
-
-void SampleOrientation(const sample_context& context, const curve2& curve, bound_transform_track* track,
-                       float* result) {
+    const float* knotPointer;
+    const float* controlPointer;
     if (track) {
-        const float* knotPointer;
-        const float* controlPointer;
-        MemoWindow(context, 4, curve, CurveIdentityOrientation, track->OrientationWindow, knotPointer, controlPointer);
-        UncheckedSampleBSplineN(Degree(curve), 4, knotPointer, controlPointer, context.LocalClock, result);
-        return;
+        curve_window_memo& memo = ORIENTATION ? track->OrientationWindow : track->PositionWindow;
+        MemoWindow(context, DIMENSION, curve, identityVector, memo, knotPointer, controlPointer);
+    } else {
+        float* builtKnots;
+        float* builtControls;
+        if (BuildWindow(context, DIMENSION, curve, knots, controls, builtKnots, builtControls, identityVector) &&
+            ORIENTATION) {
+            EnsureQuaternionContinuity(Degree(curve) + 1, controls);
+        }
+        knotPointer = builtKnots;
+        controlPointer = builtControls;
     }
-    float knots[WINDOW_KNOTS];
-    float controls[WINDOW_CONTROLS];
-    float* knotPointer;
-    float* controlPointer;
-    if (BuildWindow(context, 4, curve, knots, controls, knotPointer, controlPointer, CurveIdentityOrientation)) {
-        EnsureQuaternionContinuity(Degree(curve) + 1, controls);
+    if constexpr (ORIENTATION) {
+        UncheckedSampleBSplineN(Degree(curve), DIMENSION, knotPointer, controlPointer, context.LocalClock, result);
+    } else {
+        UncheckedSampleBSpline(Degree(curve), DIMENSION, knotPointer, controlPointer, context.LocalClock, result);
     }
-    UncheckedSampleBSplineN(Degree(curve), 4, knotPointer, controlPointer, context.LocalClock, result);
 }
 
 void Identity(const float* parent, const float* inverseWorld, float* world, float* composite) {
@@ -236,7 +230,7 @@ void SampleTrackCAI(const sample_context& context, const transform_track* source
                     const transform&, const float* inverseWorld4x4, const float* parentMatrix, float* worldResult,
                     float* compositeResult) {
     float orientation[4];
-    SampleOrientation(context, sourceTrack->OrientationCurve, track, orientation);
+    SampleAnimated<4>(context, sourceTrack->OrientationCurve, track, orientation);
     PositionOrientation(track->LODTransform.Position, orientation, parentMatrix, inverseWorld4x4, worldResult,
                         compositeResult);
 }
@@ -245,7 +239,7 @@ void SampleTrackAII(const sample_context& context, const transform_track* source
                     const transform&, const float* inverseWorld4x4, const float* parentMatrix, float* worldResult,
                     float* compositeResult) {
     float position[3];
-    SamplePosition(context, sourceTrack->PositionCurve, track, position);
+    SampleAnimated<3>(context, sourceTrack->PositionCurve, track, position);
     Position(position, parentMatrix, inverseWorld4x4, worldResult, compositeResult);
 }
 
@@ -253,7 +247,7 @@ void SampleTrackACI(const sample_context& context, const transform_track* source
                     const transform&, const float* inverseWorld4x4, const float* parentMatrix, float* worldResult,
                     float* compositeResult) {
     float position[3];
-    SamplePosition(context, sourceTrack->PositionCurve, track, position);
+    SampleAnimated<3>(context, sourceTrack->PositionCurve, track, position);
     PositionOrientation(position, track->LODTransform.Orientation, parentMatrix, inverseWorld4x4, worldResult,
                         compositeResult);
 }
@@ -263,8 +257,8 @@ void SampleTrackAAI(const sample_context& context, const transform_track* source
                     float* compositeResult) {
     float position[3];
     float orientation[4];
-    SamplePosition(context, sourceTrack->PositionCurve, track, position);
-    SampleOrientation(context, sourceTrack->OrientationCurve, track, orientation);
+    SampleAnimated<3>(context, sourceTrack->PositionCurve, track, position);
+    SampleAnimated<4>(context, sourceTrack->OrientationCurve, track, orientation);
     PositionOrientation(position, orientation, parentMatrix, inverseWorld4x4, worldResult, compositeResult);
 }
 
