@@ -101,7 +101,9 @@ void RigMesh::DeformVertices(rig::world_pose* worldPose) {
         vu->Fill(deformationBuffer.data(), rigVertexDescriptor, 0, count, LOCKFLAG_SAFE);
     } else if (vu->GetBufferCount() == 1 && rigDeformer->Parameters.DestSize == vu->GetDescriptor().GetVertexSize(0) &&
                vu->Lock(0, 0, count, LOCKFLAG_SAFE)) {
-        RigDeformVertices(rigDeformer, table, matrices, count, vertices, vu->GetLockedData());
+        if (void* locked = vu->GetLockedData()) {
+            RigDeformVertices(rigDeformer, table, matrices, count, vertices, locked);
+        }
         vu->Unlock();
     }
     areBoundingVolumesDirty = true;
