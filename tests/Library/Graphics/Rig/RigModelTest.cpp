@@ -7,6 +7,9 @@
 
 #include "Console/Host/GXHost.h"
 #include "Console/Host/OSHost.h"
+#include "Library/Collision/ModelPicker.h"
+#include "Library/Graphics/Camera.h"
+#include "Library/Graphics/CameraPathController.h"
 #include "Library/Graphics/Mesh.h"
 #include "Library/Graphics/Rig/AnimationTracker.h"
 #include "Library/Graphics/Rig/RigAnimationSampler.h"
@@ -16,7 +19,10 @@
 #include "Library/Graphics/Rig/RigModel.h"
 #include "Library/Graphics/VertexUnit.h"
 #include "Library/Math/Matrix4.h"
+#include "Library/Math/Vector2.h"
+#include "ModelRuntime/EntryPoints.h"
 #include "ModelRuntime/FileInfo.h"
+#include "ModelRuntime/Transform.h"
 #include "RigTest.h"
 
 namespace {
@@ -178,6 +184,21 @@ protected:
         elbow.orientation = CurveDescription{1, 1, 4, {0.0f, 2.0f}, {0, 0, 0, 1, turned[0], turned[1], turned[2], turned[3]}};
         group.transformTracks = {root, elbow};
         return group;
+    }
+
+    // "Lift" turns the elbow about x from 30 to 90 degrees over 2 s.
+    static std::vector<uint8_t> LiftAnimationFile() {
+        AnimationDescription animation;
+        animation.name = "Lift";
+        animation.duration = 2.0f;
+        TrackGroupDescription group = SwingGroup("Arm");
+        const float a = std::sin(3.14159265f / 12.0f), b = std::cos(3.14159265f / 12.0f);
+        const float c = std::sin(3.14159265f / 4.0f), d = std::cos(3.14159265f / 4.0f);
+        group.transformTracks[1].orientation = CurveDescription{1, 1, 4, {0.0f, 2.0f}, {a, 0, 0, b, c, 0, 0, d}};
+        animation.trackGroups.push_back(group);
+        std::vector<uint8_t> bytes;
+        EXPECT_TRUE(rigw::MakeAnimationFile(animation, rigw::ModelFileOptions(), bytes));
+        return bytes;
     }
 
     static std::vector<uint8_t> ArmAnimationFile() {
@@ -477,6 +498,96 @@ TEST_F(RigModelTest, MeshesThatCannotBeSkinnedKeepTheirRestVertices) {
         EXPECT_EQ(vertices[2], 2.0f) << c.model;
         delete model;
     }
+}
+
+// The picker brings the model up to its pose through the Model interface
+// before it reads the triangles.
+TEST_F(RigModelTest, PickingSeesThePose) {
+    RigModel* model = Make("Arm");
+    model->GetAnimationTracker(0)->Start(0.0f);
+    model->Update(0.0f);
+    Matrix4 lifted = Matrix4::IDENTITY;
+    lifted.entry[13] = 5.0f;
+    model->PoseBone(1, lifted);
+    EXPECT_EQ(Vertices(model->GetMesh(0)), REST_SLEEVE);
+    ModelPicker picker;
+    picker.BeginPicking(model);
+    picker.Pick(Vector2(320.0f, 228.0f), 0.0f);
+    picker.EndPicking();
+    const std::vector<float> picked = Vertices(model->GetMesh(0));
+    EXPECT_EQ(picked, Skinned(*model));
+    EXPECT_EQ(picked[3], 5.0f) << "the lifted elbow's vertex";
+    delete model;
+}
+
+TEST_F(RigModelTest, ACameraPathFollowsItsAnimatedBone) {
+    CameraPathController path(ARM_FILE, ARM_ANIMATION_FILE, "Arm");
+    ASSERT_NE(path.GetModel(), nullptr);
+    path.StartAnimation("arm_swing", 0.0f);
+    path.SetCameraBoneName("Elbow");
+    Camera camera;
+    path.Update(0.5f, &camera);
+    const Matrix4 first = camera.viewMatrix;
+    path.Update(0.5f, &camera);
+    EXPECT_NE(camera.viewMatrix, first);
+    Matrix4 bone;
+    path.GetModel()->GetPosedBoneMatrix(1, bone);
+    // The view turns the other way from the bone.
+    EXPECT_NEAR(camera.viewMatrix.entry[1], bone.entry[4], 1e-5f);
+    EXPECT_NEAR(bone.entry[0], std::cos(3.14159265f / 4.0f), 1e-4f) << "half of the quarter turn";
+}
+
+// Base: the swing (a turn about z) on layer 0; delta layer: the lift (about
+// x), 60 degrees at clock 1 against 30 at clock 0. Each bone becomes
+// base o (inverse(reference) o layer); the other order turns the elbow
+// elsewhere.
+TEST_F(RigModelTest, ADeltaLayerAppliesItsChangeOnTheBasePose) {
+    Put("common/animations/arm_lift.rig", LiftAnimationFile());
+    ASSERT_NE(Scene()->Load("<CP>/animations/arm_lift.rig", RigScene::LOADFLAG_DEFAULT, false), nullptr);
+    RigModel* model = Make("Arm");
+    ASSERT_EQ(model->GetAnimationTrackerCount(), 2);
+    AnimationLayer* layer = model->AddAnimationLayer(0.0f, 1.0f);
+    ASSERT_NE(layer, nullptr);
+    layer->SetDelta(true);
+    AnimationTracker* lift = model->GetAnimationTracker("arm_lift");
+    lift->SetLayer(1);
+    lift->Start(0.0f);
+    model->GetAnimationTracker("arm_swing")->Start(0.0f);
+    model->Update(1.0f);
+
+    auto Turn = [](float x, float z, float angle) {
+        rig_transform t;
+        rig::MakeIdentity(t);
+        t.Orientation[0] = x * std::sin(angle / 2);
+        t.Orientation[2] = z * std::sin(angle / 2);
+        t.Orientation[3] = std::cos(angle / 2);
+        t.Flags = rig::HasOrientation;
+        return t;
+    };
+    const float pi = 3.14159265f;
+    const rig_transform base = Turn(0, 1, pi / 4), reference = Turn(1, 0, pi / 6), lifted = Turn(1, 0, pi / 3);
+    rig_transform inverse, relative, expected, reversed;
+    RigBuildInverse(&inverse, &reference);
+    RigMultiply(&relative, &inverse, &lifted);
+    RigMultiply(&expected, &base, &relative);
+    RigMultiply(&reversed, &relative, &base);
+    float want[16], other[16];
+    RigBuildCompositeTransform4x4(&expected, want);
+    RigBuildCompositeTransform4x4(&reversed, other);
+
+    Matrix4 elbow;
+    model->GetPosedBoneMatrix(1, elbow);
+    float differs = 0.0f;
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_NEAR(elbow.entry[4 * r + c], want[4 * r + c], 1e-4f) << r << "," << c;
+            differs = std::max(differs, std::fabs(want[4 * r + c] - other[4 * r + c]));
+        }
+    }
+    EXPECT_GT(differs, 0.1f) << "the fixture tells the two orders apart";
+    model->RemoveAnimationLayer();
+    EXPECT_EQ(model->GetAnimationLayerCount(), 0);
+    delete model;
 }
 
 }  // namespace
