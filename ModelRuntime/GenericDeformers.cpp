@@ -56,8 +56,8 @@ const data_type_definition PWNGT34332VertexType[] = {RIG_VEC3("Position"), RIG_W
 
 namespace {
 
-// Shared scratch of the weighted routines: the blended matrix, the current
-// bone's matrix and weight.
+// Shared scratch of the weighted routines: the blended matrix, the bone's
+// matrix and weight last used.
 float SummedMatrix[16];
 const float* Transform = nullptr;
 float W = 0.0f;
@@ -93,9 +93,10 @@ inline void TransformVertex(const float* m, const unsigned char* source, unsigne
         r[2] = v[0] * m[2] + v[1] * m[6] + v[2] * m[10];
         Store3(dest + 12 + 12 * i, r);
     }
-    if (tailCount > 0) {
-        std::memcpy(dest + Layout<BONES, VECTORS>::DEST_SIZE, source + Layout<BONES, VECTORS>::SOURCE_SIZE,
-                    static_cast<size_t>(tailCount) * 4);
+    const unsigned char* tail = source + Layout<BONES, VECTORS>::SOURCE_SIZE;
+    unsigned char* tailDest = dest + Layout<BONES, VECTORS>::DEST_SIZE;
+    for (int32_t w = 0; w < tailCount; ++w) {
+        std::memcpy(tailDest + 4 * w, tail + 4 * w, 4);
     }
 }
 
@@ -104,21 +105,25 @@ inline const float* Matrix(const float* matrices, const int32_t* matrixIndices, 
     return matrices + 16 * static_cast<int64_t>(INDEXED ? matrixIndices[boneIndex] : static_cast<int32_t>(boneIndex));
 }
 
-// Blends the vertex's weighted bones into SummedMatrix, in bone order.
+// Blends the vertex's weighted bones in bone order. The blend runs in a
+// local matrix, which the caller leaves in the shared scratch after its last
+// vertex: through the scratch itself every store would have to reach memory,
+// since the destination vertices might overlap it.
 template <int BONES, bool INDEXED>
-inline void Blend(const unsigned char* bones, const int32_t* matrixIndices, const float* matrices) {
+inline void Blend(const unsigned char* bones, const int32_t* matrixIndices, const float* matrices, float* summed,
+                  const float*& transform, float& weight) {
     const unsigned char* weights = bones;
     const unsigned char* indices = bones + BONES;
-    Transform = Matrix<INDEXED>(matrices, matrixIndices, indices[0]);
-    W = static_cast<float>(weights[0]) / 255.0f;
+    transform = Matrix<INDEXED>(matrices, matrixIndices, indices[0]);
+    weight = static_cast<float>(weights[0]) / 255.0f;
     for (int e = 0; e < 16; ++e) {
-        SummedMatrix[e] = W * Transform[e];
+        summed[e] = weight * transform[e];
     }
     for (int b = 1; b < BONES; ++b) {
-        Transform = Matrix<INDEXED>(matrices, matrixIndices, indices[b]);
-        W = static_cast<float>(weights[b]) / 255.0f;
+        transform = Matrix<INDEXED>(matrices, matrixIndices, indices[b]);
+        weight = static_cast<float>(weights[b]) / 255.0f;
         for (int e = 0; e < 16; ++e) {
-            SummedMatrix[e] += W * Transform[e];
+            summed[e] += weight * transform[e];
         }
     }
 }
@@ -129,6 +134,9 @@ void Skin(int32_t count, const void* sourceVertices, void* destVertices, const i
     const unsigned char* source = static_cast<const unsigned char*>(sourceVertices);
     unsigned char* dest = static_cast<unsigned char*>(destVertices);
     const float* rigid = nullptr;
+    float summed[16];
+    const float* transform = nullptr;
+    float weight = 0.0f;
     if constexpr (BONES == 0) {
         rigid = INDEXED ? matrices + 16 * static_cast<int64_t>(matrixIndices[0]) : matrices;
     }
@@ -140,8 +148,15 @@ void Skin(int32_t count, const void* sourceVertices, void* destVertices, const i
             std::memcpy(&bone, source + 12, sizeof(bone));
             TransformVertex<BONES, VECTORS>(Matrix<INDEXED>(matrices, matrixIndices, bone), source, dest, tailCount);
         } else {
-            Blend<BONES, INDEXED>(source + 12, matrixIndices, matrices);
-            TransformVertex<BONES, VECTORS>(SummedMatrix, source, dest, tailCount);
+            Blend<BONES, INDEXED>(source + 12, matrixIndices, matrices, summed, transform, weight);
+            TransformVertex<BONES, VECTORS>(summed, source, dest, tailCount);
+        }
+    }
+    if constexpr (BONES > 1) {
+        if (count > 0) {
+            std::memcpy(SummedMatrix, summed, sizeof(summed));
+            Transform = transform;
+            W = weight;
         }
     }
 }
