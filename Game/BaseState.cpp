@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Console/OS.h"
+#include "Game/GameData/GameStateParameter.h"
 #include "Game/Input/ForceFeedback.h"
 #include "Library/Base/AsciiSerializer.h"
 #include "Library/Base/CastManager.h"
@@ -75,7 +76,9 @@ bool BaseState::Init() {
 
 void BaseState::InitCast() {
     const char* className = GetClassName();
-    CreateCast(className, String::Create(SETTINGS_PATH, className), Cast::GROUP_GAMESTATE);
+    Cast* cast = CreateCast(className, String::Create(SETTINGS_PATH, className), Cast::GROUP_GAMESTATE);
+    // The clock speed of the state: the singleton is not the cast's.
+    cast->AddMember(GameStateParameter::Instance(), "GameStateParameter", false);
     AudioRegistry::Instance()->Create(className, String::Create(SFX_SETTINGS_PATH, className), Cast::GROUP_GAMESTATE);
 }
 

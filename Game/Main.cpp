@@ -7,6 +7,9 @@
 #include "Console/OS.h"
 #include "Game/BaseState.h"
 #include "Game/ErrorMessageState.h"
+#include "Game/GameData/FixedTimeSettings.h"
+#include "Game/GameData/GameData.h"
+#include "Game/GameData/GameDataParameter.h"
 #include "Game/Input/ForceFeedback.h"
 #include "Game/Input/InputMapperGame.h"
 #include "Game/LoadingScreen.h"
@@ -126,10 +129,18 @@ void Main::OnInit() {
         files->AddDataFile(package, FileSystem::LOAD_DATAFILE_NORMAL);
     }
 
+    // The first use of the game data: nothing before this point may create it.
+    GameData* data = GameData::Instance();
+    data->Init();
+
     CastManager* casts = CastManager::Instance();
     // The members are their singletons', not the cast's.
     if (Cast* global = casts->GetCast("global")) {
         global->AddMember(ForceFeedback::Instance(), "Force Feedback", false);
+        global->AddMember(GameDataParameter::Instance(), "GameData Parameters", false);
+        data->GetTriggerData().AddManagersToCast(*global);
+        global->AddMember(FixedTimeSettings::Instance(), "Fixed Time Settings", false);
+        global->AddMember(&data->GetWeatherData().GetSettings(), "Weather Data Settings", false);
         casts->LoadSettings(global, nullptr);
     }
     if (Cast* misc = casts->GetCast("misc")) {
@@ -275,6 +286,11 @@ void Main::BuildVersionInit() { ::BuildVersionInit(); }
 const char* Main::GetGameLongTitle() { return ::GetGameLongTitle(); }
 
 const char* Main::GetLanguageLowercaseString(Language language) { return ::GetLanguageLowercaseString(language); }
+
+bool Main::IsAvatarFemale() {
+    // Answered without creating the game data before the game's start-up does.
+    return GameData::HasInstance() && GameData::Instance()->GetAvatarData().GetGender() == GENDER_FEMALE;
+}
 
 void Main::OnPauseMenu(GameState* mainState, bool open) {
     if (BaseState* state = dynamic_cast<BaseState*>(mainState)) {

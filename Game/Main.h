@@ -47,6 +47,8 @@ public:
     const char* GetGameLongTitle() override;
     const char* GetLanguageLowercaseString(Language language) override;
     void OnPauseMenu(GameState* mainState, bool open) override;
+    // The avatar's gender picks the text table's female forms; false while no game data exists.
+    bool IsAvatarFemale() override;
 
     void CheckMainFlags();
     void PrepareLoadingScreen(const char* name, const GameState::ParamList& params);

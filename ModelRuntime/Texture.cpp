@@ -6,6 +6,7 @@
 
 #include "ModelRuntime/Log.h"
 #include "ModelRuntime/Memory.h"
+#include "ModelRuntime/ZereTexture.h"
 
 namespace rig {
 
@@ -263,8 +264,10 @@ bool CopyTextureImage(const texture& texture, int32_t imageIndex, int32_t mipInd
         return false;
     }
     if (encoding == ZereTextureEncoding) {
-        RIG_ERROR(TextureLogMessage, "Zere texture decoding is not available");
-        return false;
+        // A layout with alpha asks for the fourth plane whatever the stored flags say.
+        const int32_t flags = texture.SubFormat | (TextureHasAlpha(texture) ? ZereAlpha : 0);
+        return ZereDecompressTexture(width, height, flags, level.PixelByteCount, level.PixelBytes, destinationLayout,
+                                     destinationStride, destinationPixels);
     }
     if (encoding == RawTextureEncoding) {
         const int32_t bytes = texture.Layout.BytesPerPixel;

@@ -3,7 +3,7 @@
 // are packed into its 1 to 4 bytes, read least significant byte first), the
 // converter between two layouts and the copy of one MIP level of one image
 // into pixels of the caller's layout, size and stride. Raw levels are
-// converted, S3TC blocks decoded first; Zere levels are not decoded yet.
+// converted, S3TC blocks and Zere levels decoded first.
 
 #include <cstdint>
 

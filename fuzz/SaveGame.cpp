@@ -12,20 +12,16 @@
 #include "Game/SaveGame/SaveGame.h"
 #include "fuzz/support/FuzzHost.h"
 #include "fuzz/support/FuzzTarget.h"
+#include "fuzz/support/SaveInput.h"
 #include "tests/support/SaveFiles.h"
 
 FUZZ_TARGET(SaveGame) {
     FuzzHost host;
-    // Far beyond a save file, and kept within an int.
-    if (size == 0 || size > (1u << 20)) {
+    std::vector<unsigned char> file;
+    if (!SaveFileFromInput(data, size, file)) {
         return;
     }
-    SaveGame::SetMagicKey(TEST_SAVE_KEY);
-    std::vector<unsigned char> file(data + 1, data + size);
     const int length = static_cast<int>(file.size());
-    if (data[0] & 1) {
-        SaveGame::Scramble(file.data(), length, TEST_SAVE_KEY);
-    }
 
     SaveSample sample;
     GameTime clock;

@@ -9,6 +9,13 @@
 //   common/animations/MainCharacter_Male_Animation_Jog_Loop.rig
 //   common/models_textures/maincharacter_male_outdoor.tga
 //
+// and the terrain pieces of the sample level, in the same folder: two flat
+// ground pieces, at 0 and 2 m (Ground_Flat, Ground_High), a tree with two
+// levels of detail and a trunk cylinder (Tree), a path stamp (Stamp_Path), a
+// water plane (Water_Plane) and the trigger sphere (Trigger_Sphere, one
+// "COL_Sphere" of RADIUS 0.5: scaled by an element, it agrees with the sound
+// triggers' fade radius of a quarter of the x scaling).
+//
 // The figure: a 1.8 m tall man standing on the origin, facing +Z, Y up, made
 // of 22 bones rooted at "MainCharacter_Male_RigRootBone" (the avatar's
 // template name), whose bone 0 carries an "ET_STANDARD" group. Its body is
@@ -17,8 +24,10 @@
 // coordinates; each tube's middle ring blends its two bones): the torso and
 // legs in a first material run with an embedded raw 64 x 32 texture and its
 // full MIP chain, the arms in a second run with an S3TC (DXT1) 32 x 32
-// texture. A small rigid box on the head bone has a third material, whose
-// texture is the external TGA. The legs end in "bjLeftBall" and
+// texture; the body's material also maps a 64 x 32 RGBA sheen texture,
+// Zere-coded (version 1) with its full MIP chain, the levels of 256 pixels
+// or fewer stored raw. A small rigid box on the head bone has a third
+// material, whose texture is the external TGA. The legs end in "bjLeftBall" and
 // "bjRigthBall", spelled as the footstep code looks them up.
 //
 // Animations (one track group named after the model, a track per bone):
@@ -37,8 +46,11 @@
 #include <vector>
 
 #include "tools/writers/ModelFileBuilder.h"
+#include "tools/writers/SampleFigureArt.h"
 #include "tools/writers/SaveFile.h"
+#include "tools/writers/TerrainPiece.h"
 #include "tools/writers/TgaFile.h"
+#include "tools/writers/ZereEncoder.h"
 
 using namespace rigw;
 
@@ -300,6 +312,30 @@ TextureDescription ArmTexture() {
     return texture;
 }
 
+// The sheen over the body cloth, every level drawn at its size and coded.
+TextureDescription SheenTexture() {
+    TextureDescription texture;
+    texture.fromFileName = "art\\maincharacter_male_sheen.psd";
+    texture.width = BODY_SHEEN_WIDTH;
+    texture.height = BODY_SHEEN_HEIGHT;
+    texture.encoding = 3;
+    texture.subFormat = BODY_SHEEN_ZERE_FLAGS;
+    texture.layout = {4, {0, 8, 16, 24}, {8, 8, 8, 8}};
+    ZereTextureOptions options;
+    options.flags = BODY_SHEEN_ZERE_FLAGS;
+    std::vector<MipLevelDescription> levels;
+    for (int w = BODY_SHEEN_WIDTH, h = BODY_SHEEN_HEIGHT;; w = w > 1 ? w / 2 : 1, h = h > 1 ? h / 2 : 1) {
+        MipLevelDescription level;
+        level.bytes = EncodeZereTexture(BodySheenPicture(w, h).data(), w, h, options);
+        levels.push_back(level);
+        if (w == 1 && h == 1) {
+            break;
+        }
+    }
+    texture.images.push_back(levels);
+    return texture;
+}
+
 // The face, drawn into the external TGA.
 std::vector<uint8_t> HeadTga() {
     constexpr int SIDE = 32;
@@ -317,14 +353,15 @@ std::vector<uint8_t> HeadTga() {
 ModelFileDescription Model() {
     ModelFileDescription file;
     file.fromFileName = "MainCharacter_Male_Outdoor.max";
-    file.textures = {BodyTexture(), ArmTexture(), TextureDescription{}};
+    file.textures = {BodyTexture(), ArmTexture(), TextureDescription{}, SheenTexture()};
     file.textures[2].fromFileName = "art\\maincharacter_male_outdoor.psd";
-    file.materials = {{"MainCharacter_Body", -1, {{"DiffuseColor", 3}}},
+    file.materials = {{"MainCharacter_Body", -1, {{"DiffuseColor", 3}, {"SpecularColor", 6}}},
                       {"MainCharacter_Arms", -1, {{"DiffuseColor", 4}}},
                       {"MainCharacter_Head", -1, {{"DiffuseColor", 5}}},
                       {"BodyCloth", 0, {}},
                       {"ArmSkin", 1, {}},
-                      {"Face", 2, {}}};
+                      {"Face", 2, {}},
+                      {"BodySheen", 3, {}}};
     file.skeletons = {Skeleton()};
     file.meshes = {Body(), Head()};
     ModelDescription model;
@@ -409,6 +446,44 @@ AnimationDescription Animation(const char* name, float duration, float stride, d
     return animation;
 }
 
+std::vector<TerrainPieceDescription> TerrainPieces() {
+    std::vector<TerrainPieceDescription> pieces(6);
+    pieces[0].name = "Ground_Flat";
+    pieces[0].properties = {IntProperty("GROUNDTYPE1", 1), IntProperty("GROUNDTYPE2", 2)};
+    pieces[0].bones = {{"Ground_Flat_L0", {0, 0, 0}, {}}};
+    pieces[0].size = 40.0f;
+    pieces[0].cells = 8;
+    pieces[1].name = "Ground_High";
+    pieces[1].properties = {IntProperty("GROUNDTYPE1", 4)};
+    pieces[1].bones = {{"Ground_High_L0", {0, 0, 0}, {}}};
+    pieces[1].size = 40.0f;
+    pieces[1].cells = 8;
+    pieces[1].height = 2.0f;
+    pieces[2].name = "Tree";
+    pieces[2].properties = {IntProperty("TRANSPARENT", 1), IntProperty("BACKFACECULLING", 0), TextProperty("LOD", "0,30,1000"),
+                            IntProperty("ANIMTYPE", 2)};
+    pieces[2].bones = {{"Tree_L0", {0, 3, 0}, {}},
+                       {"Tree_L1", {0, 3, 0}, {}},
+                       {"COL_Cylinder", {0, 0, 0}, {FloatProperty("RADIUS", 0.6), FloatProperty("HEIGHT", 4.0)}}};
+    pieces[2].size = 4.0f;
+    pieces[2].cells = 2;
+    pieces[3].name = "Stamp_Path";
+    pieces[3].properties = {IntProperty("ISSTAMP", 1), IntProperty("TRANSPARENT", 2)};
+    pieces[3].bones = {{"Stamp_Path_L0", {0, 0, 0}, {}}};
+    pieces[3].size = 6.0f;
+    pieces[3].height = 0.02f;
+    pieces[4].name = "Water_Plane";
+    pieces[4].properties = {IntProperty("SHADER", 3), FloatProperty("WATERLEVEL", 0.5), IntProperty("GROUNDTYPE1", 6),
+                            IntProperty("ISWALKABLE", 0)};
+    pieces[4].bones = {{"Water_Plane_L0", {0, 0, 0}, {}}};
+    pieces[4].size = 40.0f;
+    pieces[4].height = 0.5f;
+    pieces[4].textureLayers = 2;
+    pieces[5].name = "Trigger_Sphere";
+    pieces[5].bones = {{"COL_Sphere", {0, 0, 0}, {FloatProperty("RADIUS", 0.5)}}};
+    return pieces;
+}
+
 bool Save(const std::string& root, const char* path, const std::vector<uint8_t>& bytes) {
     const std::string full = root + "/" + path;
     if (!SaveFile(full.c_str(), bytes)) {
@@ -440,5 +515,15 @@ int main(int argc, char** argv) {
                        Save(root, "common/animations/MainCharacter_Male_Animation_Walk_Loop.rig", walk) &&
                        Save(root, "common/animations/MainCharacter_Male_Animation_Jog_Loop.rig", jog) &&
                        Save(root, "common/models_textures/maincharacter_male_outdoor.tga", HeadTga());
-    return saved ? 0 : 1;
+    if (!saved) {
+        return 1;
+    }
+    for (const TerrainPieceDescription& piece : TerrainPieces()) {
+        std::vector<uint8_t> bytes;
+        const std::string path = "common/models/" + piece.name + ".rig";
+        if (!MakeModelFile(TerrainPiece(piece), options, bytes) || !Save(root, path.c_str(), bytes)) {
+            return 1;
+        }
+    }
+    return 0;
 }

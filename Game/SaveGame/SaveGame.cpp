@@ -323,6 +323,26 @@ void SaveGame::Update(bool* value) {
     AddToCheckSums(bytes, 1);
 }
 
+void SaveGame::UpdateFlag(bool* value) {
+    if (!IsReading()) {
+        Update(value);
+        return;
+    }
+    if (!IsActive()) {
+        return;
+    }
+    unsigned char* bytes = Consume(1);
+    if (!bytes) {
+        return;
+    }
+    AddToCheckSums(bytes, 1);
+    if (bytes[0] > 1) {
+        FailRead("flag");
+        return;
+    }
+    *value = bytes[0] == 1;
+}
+
 void SaveGame::Update(String* value) {
     if (!IsActive()) {
         return;

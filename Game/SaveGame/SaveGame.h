@@ -89,6 +89,9 @@ public:
     void Update(float* value);
     // Written as 1 or 0; read as true exactly when the byte is 1.
     void Update(bool* value);
+    // The same byte, for a record's flags: while reading, a byte other than
+    // 0 or 1 fails the read and leaves the flag as it was.
+    void UpdateFlag(bool* value);
     // One length byte, then the characters; a string longer than
     // MAX_STRING_LENGTH cannot be written and sets the error.
     void Update(String* value);

@@ -19,11 +19,14 @@
 #include "Console/Host/NANDHost.h"
 #include "Console/Host/OSHost.h"
 #include "Console/NAND.h"
+#include "Game/GameData/GameData.h"
+#include "Game/SaveGame/SaveGame.h"
 #include "Library/Base/Singleton.h"
 #include "Library/File/wii/NandFileSystem.h"
 #include "Library/Graphics/Image.h"
 #include "Library/Text/Font.h"
 #include "Library/Util/ByteOrder.h"
+#include "fuzz/support/ProfileManagers.h"
 #include "tests/support/SaveFiles.h"
 #include "tools/writers/BinaryXmlWriter.h"
 #include "tools/writers/GlyphSheet.h"
@@ -34,6 +37,7 @@
 #include "tools/writers/SectionCompressor.h"
 #include "tools/writers/TgaFile.h"
 #include "tools/writers/WiiFile.h"
+#include "tools/writers/ZereEncoder.h"
 
 namespace fs = std::filesystem;
 
@@ -237,6 +241,36 @@ void SectionSeeds() {
     }
 }
 
+// Zere levels of both versions, with and without alpha, in shift mode, and
+// one small enough to be stored raw.
+void ZereSeeds() {
+    const struct {
+        int32_t width, height, flags;
+    } levels[] = {{40, 24, rig::ZereVersion1},
+                  {40, 24, 0},
+                  {33, 20, rig::ZereVersion1 | rig::ZereAlpha},
+                  {24, 40, rig::ZereShiftMode | rig::ZereAlpha},
+                  {12, 12, rig::ZereAlpha}};
+    for (const auto& level : levels) {
+        Bytes rgba(static_cast<size_t>(level.width) * level.height * 4);
+        for (size_t i = 0; i < rgba.size(); ++i) {
+            rgba[i] = static_cast<uint8_t>((i * 7) ^ (i / 97));
+        }
+        ZereTextureOptions options;
+        options.flags = level.flags;
+        options.steps = {4, 2, 1, 1};
+        const Bytes stored = EncodeZereTexture(rgba.data(), level.width, level.height, options);
+        Bytes seed(5, 0);
+        seed[0] = static_cast<uint8_t>(level.flags);
+        StoreBE16(&seed[1], static_cast<uint16_t>(level.width));
+        StoreBE16(&seed[3], static_cast<uint16_t>(level.height));
+        seed.insert(seed.end(), stored.begin(), stored.end());
+        Seed("ZereTexture", std::to_string(level.width) + "x" + std::to_string(level.height) + "_flags" +
+                                std::to_string(level.flags) + ".bin",
+             seed);
+    }
+}
+
 // A small model with every kind of record the scene reads, its sections
 // stored so that the fuzzer reaches the records directly.
 void ModelSeeds() {
@@ -283,6 +317,23 @@ void ModelSeeds() {
         Seed("ModelScene", "rock_stored.rig", bytes);
     } else {
         failed = true;
+    }
+}
+
+// The sample disc's model files as terrain pieces: each prefixed by the
+// piece's name (its length, then the name), as the terrain target reads them.
+void TerrainSeeds(const fs::path& sampleDisc) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(sampleDisc / "common" / "models", error)) {
+        const std::string name = entry.path().stem().string();
+        if (entry.path().extension() != ".rig" || name.size() > 255) {
+            continue;
+        }
+        Bytes bytes(1, static_cast<uint8_t>(name.size()));
+        bytes.insert(bytes.end(), name.begin(), name.end());
+        const Bytes file = ReadFile(entry.path());
+        bytes.insert(bytes.end(), file.begin(), file.end());
+        Seed("TerrainArchetype", name + ".seed", bytes);
     }
 }
 
@@ -343,6 +394,42 @@ void SaveGameSeeds() {
     seed("empty", SaveGameWriter());
 }
 
+// Profiles written by the game data itself (with the trigger managers the
+// profile target reads with), as stored (first byte 0) and descrambled (1).
+void ProfileSeeds() {
+    const auto seed = [](const std::string& stem, GameData& game) {
+        Bytes buffer(SaveGame::BUFFER_LENGTH);
+        SaveGame save;
+        save.BeginWrite(buffer.data(), static_cast<int>(buffer.size()));
+        game.ProcessLoadSave(save);
+        save.EndWrite();
+        Bytes stored = {0};
+        stored.insert(stored.end(), buffer.begin(), buffer.end());
+        Seed("Profile", stem + ".sav", stored);
+        SaveGame::Scramble(buffer.data(), static_cast<int>(buffer.size()), TEST_SAVE_KEY);
+        Bytes plain = {1};
+        plain.insert(plain.end(), buffer.begin(), buffer.end());
+        Seed("Profile", stem + "_plain.sav", plain);
+    };
+    SaveGame::SetMagicKey(TEST_SAVE_KEY);
+    GameData* game = GameData::Instance();
+    game->GetTriggerData().AddManager<ProfileTriggerManager>(Scene::ID_BEACH);
+    game->GetTriggerData().AddManager<ProfileTriggerManager>(Scene::ID_ISLAND_1);
+    game->Init();
+    seed("new_game", *game);
+    game->SetProfileName("Mira");
+    game->AddIncome(4200);
+    game->SetFacilityLevel(FACILITY_SHELTER_PUFFINS, 2);
+    game->UnlockFeature(FEATURE_MARINA_DOLPHIN);
+    game->SetFirstPlayed(FIRSTPLAYED_FEED, true);
+    game->IncAnimalStatisticCount(6);
+    game->IncTimesMiniGameFinished(4, 2);
+    game->OnEndDayAndSave();
+    game->NextDay();
+    seed("third_day", *game);
+    ReleaseSingletons();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -358,10 +445,13 @@ int main(int argc, char** argv) {
     PackageSeeds();
     ImageSeeds();
     XmlSeeds();
+    ZereSeeds();
     FontSeeds();
     SectionSeeds();
     BannerSeeds();
     SaveGameSeeds();
+    ProfileSeeds();
     ModelSeeds();
+    TerrainSeeds(argv[2]);
     return failed ? 1 : 0;
 }

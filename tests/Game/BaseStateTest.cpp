@@ -3,6 +3,8 @@
 #include <string>
 
 #include "Game/BaseState.h"
+#include "Game/GameData/GameData.h"
+#include "Game/GameData/GameStateParameter.h"
 #include "GameTest.h"
 #include "Library/Base/Cast.h"
 #include "Library/Base/CastManager.h"
@@ -169,4 +171,45 @@ TEST_F(BaseStateTest, TheInvalidEffectPlaysNothing) {
     Voice* none = nullptr;
     state.ReleaseSfx(none);
     EXPECT_EQ(none, nullptr);
+}
+
+TEST_F(BaseStateTest, TheStateFileSetsTheClockSpeedAndAFileWithoutItKeepsIt) {
+    GameData* data = GameData::Instance();
+    data->Init();
+    disc.Write("common/settings/CountingState.txt",
+               "OBJECT START\n\"class GameStateParameter\"\n\"GameStateParameter\"\n"
+               "[GameStateParameter] \"GameStateParameter\"\n{\n    \"GameTimeFactor\" 60\n}\n");
+    ASSERT_TRUE(state.Init());
+    Cast* cast = CastManager::Instance()->GetCast("CountingState");
+    ASSERT_NE(cast, nullptr);
+    ASSERT_NE(cast->FindMember("GameStateParameter"), nullptr);
+    EXPECT_EQ(cast->FindMember("GameStateParameter")->object, GameStateParameter::Instance());
+    state.LoadAllSettings();
+    EXPECT_FLOAT_EQ(data->GetTime().GetFactor(), 60.0f);
+    // One game minute per real second.
+    data->Update(1.0f);
+    EXPECT_EQ(data->GetTime().GetHour(), 8);
+    EXPECT_EQ(data->GetTime().GetMinute(), 1);
+    state.Exit();
+
+    // A state whose file lacks the section runs at the speed read before.
+    CountingState next;
+    disc.Write("common/settings/CountingState.txt", "# nothing for the clock\n");
+    ASSERT_TRUE(next.Init());
+    next.LoadAllSettings();
+    EXPECT_FLOAT_EQ(data->GetTime().GetFactor(), 60.0f);
+    next.Exit();
+    // The cast held the singleton without owning it.
+    EXPECT_TRUE(GameStateParameter::HasInstance());
+}
+
+TEST_F(BaseStateTest, AClockSpeedReadBeforeTheGameDataExistsCreatesNone) {
+    disc.Write("common/settings/CountingState.txt",
+               "OBJECT START\n\"class GameStateParameter\"\n\"GameStateParameter\"\n"
+               "[GameStateParameter] \"GameStateParameter\"\n{\n    \"GameTimeFactor\" 5\n}\n");
+    ASSERT_TRUE(state.Init());
+    state.LoadAllSettings();
+    EXPECT_FLOAT_EQ(GameStateParameter::Instance()->GetGameTimeFactor(), 5.0f);
+    EXPECT_FALSE(GameData::HasInstance());
+    state.Exit();
 }

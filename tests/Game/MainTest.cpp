@@ -5,6 +5,8 @@
 
 #include "Console/Host/Host.h"
 #include "Game/ErrorMessageState.h"
+#include "Game/GameData/FixedTimeSettings.h"
+#include "Game/GameData/GameData.h"
 #include "Game/Input/ForceFeedback.h"
 #include "Game/LoadingScreen.h"
 #include "Game/Main.h"
@@ -220,9 +222,26 @@ TEST_F(MainTest, StartUpMountsLoadsAndRegistersInOrderAndExitLeavesNoFontBehind)
 
     Cast* global = CastManager::Instance()->CreateCast("global", "<CP>\\settings\\global.txt", Cast::GROUP_PERSISTENT, false);
     CastManager::Instance()->CreateCast("misc", "<CP>\\settings\\misc.txt", Cast::GROUP_PERSISTENT, false);
+    EXPECT_FALSE(GameData::HasInstance());
+    EXPECT_FALSE(main->IsAvatarFemale());
+    EXPECT_FALSE(GameData::HasInstance());
+    Reports();
     main->OnInit();
-    ASSERT_EQ(global->GetMemberCount(), 1);
-    EXPECT_STREQ(global->GetMember(0)->object->GetName(), "Force Feedback");
+    EXPECT_EQ(Reports().find("section not valid"), std::string::npos);
+    // A new game, the female character by default.
+    ASSERT_TRUE(GameData::HasInstance());
+    EXPECT_TRUE(GameData::Instance()->IsInitialized());
+    EXPECT_TRUE(main->IsAvatarFemale());
+    GameData::Instance()->GetAvatarData().character = AVATAR_CHARACTER_MALE;
+    EXPECT_FALSE(main->IsAvatarFemale());
+    const char* const members[] = {"Force Feedback", "GameData Parameters", "Fixed Time Settings",
+                                   "Weather Data Settings"};
+    ASSERT_EQ(global->GetMemberCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_STREQ(global->GetMember(i)->object->GetName(), members[i]);
+    }
+    EXPECT_EQ(FixedTimeSettings::Instance()->GetFixedTimeMinutes(FixedTimeSettings::FEED_MINI_GAME), 10);
+    EXPECT_EQ(GameData::Instance()->GetWeatherData().GetSettings().dawnEndTime.GetRawTime(), 9.0f * 3600.0f);
     EXPECT_EQ(ForceFeedback::Instance()->GetRumbleConfigs().size(), 10u);
     Cast* styles = CastManager::Instance()->GetCast("Font Styles");
     ASSERT_NE(styles, nullptr);

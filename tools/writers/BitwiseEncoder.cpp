@@ -61,6 +61,11 @@ BitwiseModelEncoder::BitwiseModelEncoder(int32_t maxValue, int32_t alphabetSize)
                              Arith_decompress_alloc_size(alphabetSize), &Arith_open, maxValue, alphabetSize)) {}
 
 bool BitwiseModelEncoder::Encode(BitwiseEncoder& encoder, uint32_t symbol, uint32_t newRange) {
+    return EncodeWithNewValue(*this, encoder, symbol, newRange);
+}
+
+bool BitwiseModelEncoder::EncodeEscaped(BitwiseEncoder& encoder, uint32_t symbol, uint32_t newRange, bool& isNew) {
+    isNew = false;
     if (static_cast<int64_t>(symbol) > maxValue) {
         return false;
     }
@@ -90,6 +95,6 @@ bool BitwiseModelEncoder::Encode(BitwiseEncoder& encoder, uint32_t symbol, uint3
     const uint32_t added = ArithAddSymbol(m);
     m.Symbols[added] = static_cast<uint16_t>(symbol);
     m.EncoderTable[symbol] = static_cast<uint16_t>(added);
-    encoder.EncodeValue(symbol, newRange);
+    isNew = true;
     return true;
 }

@@ -53,6 +53,9 @@ public:
     // is above maxValue, or new and outside [0, newRange), or new to a model
     // that is full.
     bool Encode(BitwiseEncoder& encoder, uint32_t symbol, uint32_t newRange);
+    // The same, but a new symbol's value is left to the caller, who stores it
+    // elsewhere (a raw bit stream): `isNew` tells that it must follow.
+    bool EncodeEscaped(BitwiseEncoder& encoder, uint32_t symbol, uint32_t newRange, bool& isNew);
 
     const rig::bitwise::ARITHDATA& Model() const { return *model; }
 

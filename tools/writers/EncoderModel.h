@@ -23,3 +23,17 @@ void RebuildEncoderTable(Model& model, int32_t maxValue) {
         model.EncoderTable[model.Symbols[slot]] = static_cast<uint16_t>(slot);
     }
 }
+
+// A symbol through a model encoder's EncodeEscaped, a new one's value then
+// coded uniformly in [0, newRange) by the same coder.
+template <typename ModelEncoder, typename Coder>
+bool EncodeWithNewValue(ModelEncoder& model, Coder& coder, uint32_t symbol, uint32_t newRange) {
+    bool isNew = false;
+    if (!model.EncodeEscaped(coder, symbol, newRange, isNew)) {
+        return false;
+    }
+    if (isNew) {
+        coder.EncodeValue(symbol, newRange);
+    }
+    return true;
+}

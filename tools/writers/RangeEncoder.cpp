@@ -96,6 +96,11 @@ void RangeModelEncoder::CodeSlot(RangeEncoder& encoder, uint32_t slot) const {
 }
 
 bool RangeModelEncoder::Encode(RangeEncoder& encoder, uint32_t symbol, uint32_t newRange) {
+    return EncodeWithNewValue(*this, encoder, symbol, newRange);
+}
+
+bool RangeModelEncoder::EncodeEscaped(RangeEncoder& encoder, uint32_t symbol, uint32_t newRange, bool& isNew) {
+    isNew = false;
     if (static_cast<int64_t>(symbol) > maxValue) {
         return false;
     }
@@ -129,6 +134,6 @@ bool RangeModelEncoder::Encode(RangeEncoder& encoder, uint32_t symbol, uint32_t 
     const uint32_t added = ArithAddSymbol(m);
     m.Symbols[added] = static_cast<uint16_t>(symbol);
     m.EncoderTable[symbol] = static_cast<uint16_t>(added);
-    encoder.EncodeValue(symbol, newRange);
+    isNew = true;
     return true;
 }

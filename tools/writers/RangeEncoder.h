@@ -57,6 +57,9 @@ public:
     // nothing coded, when it cannot be: the symbol is above maxValue, or new
     // and outside [0, newRange), or new to a model that is full.
     bool Encode(RangeEncoder& encoder, uint32_t symbol, uint32_t newRange);
+    // The same, but a new symbol's value is left to the caller, who stores it
+    // elsewhere (a raw bit stream): `isNew` tells that it must follow.
+    bool EncodeEscaped(RangeEncoder& encoder, uint32_t symbol, uint32_t newRange, bool& isNew);
 
     const rig::range::ARITHDATA& Model() const { return *model; }
 

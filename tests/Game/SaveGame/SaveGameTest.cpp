@@ -225,6 +225,36 @@ TEST_F(SaveGameTest, OnlyAStoredOneReadsAsTrue) {
     }
 }
 
+TEST_F(SaveGameTest, AFlagIsTheSameByteButOnlyZeroOrOneReads) {
+    for (bool value : {false, true}) {
+        const Bytes file = WriteSave([value](SaveGame& save) {
+            bool flag = value;
+            save.UpdateFlag(&flag);
+        });
+        SaveGameWriter writer;
+        writer.Bool(value ? 1 : 0);
+        // The header, the byte and the end marker.
+        const Bytes plain = Descrambled(file);
+        const Bytes expected = writer.BuildPlain();
+        EXPECT_EQ(Bytes(plain.begin(), plain.begin() + 13), Bytes(expected.begin(), expected.begin() + 13));
+    }
+    for (uint8_t byte : {uint8_t{0}, uint8_t{1}, uint8_t{2}, uint8_t{255}}) {
+        SaveGameWriter writer;
+        writer.Bool(byte).Int(7);
+        bool flag = byte == 0;
+        int after = 0;
+        const bool read = ReadSave(writer.Build(), [&](SaveGame& save) {
+            save.UpdateFlag(&flag);
+            save.Update(&after);
+        });
+        EXPECT_EQ(read, byte <= 1) << int{byte};
+        // A bad byte leaves the flag as it was, and nothing after it is read.
+        EXPECT_EQ(flag, byte <= 1 ? byte == 1 : byte == 0) << int{byte};
+        EXPECT_EQ(after, byte <= 1 ? 7 : 0) << int{byte};
+    }
+    EXPECT_NE(Reports().find("flag out of range"), std::string::npos);
+}
+
 TEST_F(SaveGameTest, TwoWritesOfOneContentDifferOnlyInTheFill) {
     SaveSample saved{true, false, String("Same"), 7, 1.0f};
     Random::Seed(1);

@@ -397,7 +397,11 @@ TEST_F(CastManagerTest, TheSampleDiscSettingsReadCleanly) {
     common->gameSpeedFactor = 3.0f;
     common->quality = QUALITY_LOW;
     Object gameSettings;
-    Object forceFeedback;  // the game's rumble patterns: read by the game
+    // The game's settings (rumble patterns, game data, fixed times, weather): read by the game.
+    Object forceFeedback;
+    Object gameDataParameters;
+    Object fixedTimes;
+    Object weather;
     Cast* misc = Manager()->CreateCast("misc", "<CP>\\settings\\misc.txt", Cast::GROUP_PERSISTENT, false);
     misc->AddMember(SoundEngine::Instance(), "SoundEngine", false);
     misc->AddMember(DebugDisplay::Instance(), "Debug Display", false);
@@ -405,6 +409,9 @@ TEST_F(CastManagerTest, TheSampleDiscSettingsReadCleanly) {
     global->AddMember(&gameSettings, "Game Settings", false);
     global->AddMember(common, "Common Settings", false);
     global->AddMember(&forceFeedback, "Force Feedback", false);
+    global->AddMember(&gameDataParameters, "GameData Parameters", false);
+    global->AddMember(&fixedTimes, "Fixed Time Settings", false);
+    global->AddMember(&weather, "Weather Data Settings", false);
     Manager()->LoadAllSettings();
     EXPECT_FLOAT_EQ(common->gameSpeedFactor, 1.0f);
     EXPECT_EQ(common->quality, QUALITY_HIGH);

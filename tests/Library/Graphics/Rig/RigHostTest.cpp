@@ -207,7 +207,7 @@ TEST_F(RigHostTest, DiagnosticsDescribeAFile) {
     EXPECT_TRUE(Has(log, "  Section 1: present (compressed)\n")) << log;
     EXPECT_TRUE(Has(log, "  Section 6: already freed (or empty)\n")) << log;
     EXPECT_TRUE(Has(log, "Source file: MainCharacter_Male_Outdoor.max\n\n")) << log;
-    EXPECT_TRUE(Has(log, "Number of    Textures: 3\n            Materials: 6\n               Meshes: 2\n"
+    EXPECT_TRUE(Has(log, "Number of    Textures: 4\n            Materials: 7\n               Meshes: 2\n"
                          "               Models: 1\n           Animations: 0\n"))
         << log;
     Scene()->PrintInfo("common/models/none.rig");
