@@ -78,7 +78,7 @@ std::vector<const char*> ReadersOf(const std::string& path) {
         return {"Xml"};
     }
     if (extension == ".rig") {
-        return {"ModelScene", "AnimationSampling"};
+        return {"ModelScene", "AnimationSampling", "AnimatedModel"};
     }
     if (extension == ".csv" && path.rfind("common/", 0) == 0) {
         return {"TextTable", "Markup"};
