@@ -219,14 +219,7 @@ bool BaseState::SystemMessage(const char* command, void* a, void*) {
     return false;
 }
 
-void BaseState::PlaySfx(TSoundEffect effect) const {
-    if (effect == ESoundEffectInvalid) {
-        return;
-    }
-    if (const char* name = GetSoundEffectName(effect)) {
-        SoundEngine::Instance()->PlaySfx(name, 1.0f, 0.0f);
-    }
-}
+void BaseState::PlaySfx(TSoundEffect effect) const { PlaySoundEffect(effect); }
 
 Voice* BaseState::CreateSfx(TSoundEffect effect) const {
     if (effect == ESoundEffectInvalid) {

@@ -6,6 +6,7 @@
 
 #include "Console/OS.h"
 #include "Game/BaseState.h"
+#include "Game/Character/DialogSystem.h"
 #include "Game/ErrorMessageState.h"
 #include "Game/GameData/FixedTimeSettings.h"
 #include "Game/GameData/GameData.h"
@@ -14,6 +15,7 @@
 #include "Game/Input/InputMapperGame.h"
 #include "Game/LoadingScreen.h"
 #include "Game/Main/BuildVersion.h"
+#include "Game/PhoneCallSettings.h"
 #include "Game/SaveGame/SaveGame.h"
 #include "Game/SlideShowState.h"
 #include "Library/Base/Cast.h"
@@ -140,6 +142,7 @@ void Main::OnInit() {
         global->AddMember(GameDataParameter::Instance(), "GameData Parameters", false);
         data->GetTriggerData().AddManagersToCast(*global);
         global->AddMember(FixedTimeSettings::Instance(), "Fixed Time Settings", false);
+        global->AddMember(PhoneCallSettings::Instance(), "Phone Call Settings", false);
         global->AddMember(&data->GetWeatherData().GetSettings(), "Weather Data Settings", false);
         casts->LoadSettings(global, nullptr);
     }
@@ -154,6 +157,11 @@ void Main::OnInit() {
     }
     Cast* styles = casts->CreateCast("Font Styles", "<CP>/settings/FontStyles.txt", Cast::GROUP_PERSISTENT, false);
     casts->LoadSettings(styles, nullptr);
+    // Each scene makes its own dialog system; the panel's look is shared.
+    Cast* dialogs = casts->CreateCast(DialogSystem::CAST_NAME, "<CP>/settings/DialogSystem.txt",
+                                      Cast::GROUP_PERSISTENT, true);
+    DialogSystem::Settings::Instance()->Init();
+    casts->LoadSettings(dialogs, nullptr);
 }
 
 void Main::OnExit() {
@@ -178,6 +186,7 @@ void Main::OnExit() {
         *font = nullptr;
     }
     LoadingScreen::Instance()->Exit();
+    DialogSystem::Settings::Instance()->Exit();
 }
 
 void Main::OnStateSwitch(const char* name, GameState::ParamList& params) { PrepareLoadingScreen(name, params); }

@@ -5,6 +5,8 @@
 //   home-disabled                  the Home-disabled icon (64 x 64)
 //   tutorial-icons                 the control-hint icons: one row of two 64 x 64
 //                                  frames per icon, eight rows (128 x 512)
+//   dialog-panel                   the dialogs' text panel (480 x 128)
+//   dialog-next                    the dialogs' go-on marker (32 x 32)
 
 #include <cstdio>
 #include <string>
@@ -72,6 +74,14 @@ int main(int argc, char** argv) {
         }
     } else if (kind == "tutorial-icons") {
         picture = TutorialIcons();
+    } else if (kind == "dialog-panel") {
+        picture = Picture(480, 128, WHITE);
+        picture.FillRect(4, 4, 472, 120, 0xE0202830u);
+    } else if (kind == "dialog-next") {
+        picture = Picture(32, 32, CLEAR);
+        for (int row = 0; row < 12; ++row) {
+            picture.FillRect(10 + row, 4 + row, 2, 24 - 2 * row, WHITE);
+        }
     } else {
         std::fprintf(stderr, "make_picture: unknown kind %s\n", kind.c_str());
         return 2;

@@ -51,6 +51,7 @@ void GameData::Reset() {
     statistics->Reset();
     avatarData.Reset();
     triggerData.Reset();
+    phoneCallManager.Reset();
     iBaseAvatarOutdoorSceneData.Reset();
     weatherData.Reset();
     certificatesData.Reset();
@@ -94,6 +95,7 @@ void GameData::AddExpenses(int amount) { money = ClampedMoney(money, -static_cas
 void GameData::Update(float seconds) {
     gameTime.Update(seconds);
     triggerData.Update(seconds);
+    phoneCallManager.Update(seconds);
     weatherData.Update(seconds);
 }
 

@@ -17,6 +17,7 @@
 #include "Game/GameData/Scene.h"
 #include "Game/GameData/TriggerData.h"
 #include "Game/GameData/WeatherData.h"
+#include "Game/PhoneCallManager.h"
 #include "Library/Base/Singleton.h"
 #include "Library/Base/String.h"
 
@@ -146,6 +147,7 @@ public:
     void SetForcedEndOfDay(bool forced) { isForcedEndOfDay = forced; }
 
     AvatarData& GetAvatarData() { return avatarData; }
+    PhoneCallManager& GetPhoneCallManager() { return phoneCallManager; }
     TriggerData& GetTriggerData() { return triggerData; }
     BaseAvatarOutdoorSceneData& GetBaseAvatarOutdoorSceneData() { return iBaseAvatarOutdoorSceneData; }
     WeatherData& GetWeatherData() { return weatherData; }
@@ -206,8 +208,8 @@ private:
     static void ProcessFlags(SaveGame& save, bool* flags, int count);
 
     // Later records take their places in this order: the animal data after
-    // totalIncome; the goals, events, phone calls, diseases and shuffle data
-    // after triggerData.
+    // totalIncome; the goals and events after triggerData, the diseases and
+    // shuffle data after the phone calls.
     bool isInitialized;
     bool isInUse;
     String profileName;
@@ -223,6 +225,7 @@ private:
     int totalIncome;
     AvatarData avatarData;
     TriggerData triggerData;
+    PhoneCallManager phoneCallManager;  // not saved
     BaseAvatarOutdoorSceneData iBaseAvatarOutdoorSceneData;
     WeatherData weatherData;
     CertificatesData certificatesData;

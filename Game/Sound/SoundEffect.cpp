@@ -1,5 +1,7 @@
 #include "Game/Sound/SoundEffect.h"
 
+#include "Library/Sound/SoundEngine.h"
+
 namespace {
 
 const char* const SOUND_EFFECT_NAMES[_ESoundEffectCount] = {
@@ -95,4 +97,13 @@ const char* GetSoundEffectName(TSoundEffect effect) {
         return nullptr;
     }
     return SOUND_EFFECT_NAMES[effect];
+}
+
+void PlaySoundEffect(TSoundEffect effect) {
+    if (effect == ESoundEffectInvalid) {
+        return;
+    }
+    if (const char* name = GetSoundEffectName(effect)) {
+        SoundEngine::Instance()->PlaySfx(name, 1.0f, 0.0f);
+    }
 }

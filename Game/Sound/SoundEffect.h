@@ -93,3 +93,6 @@ enum TSoundEffect {
 // The event name of a sound, 0 to _ESoundEffectCount - 1; null for any other
 // value (callers play nothing for ESoundEffectInvalid and never ask for it).
 const char* GetSoundEffectName(TSoundEffect effect);
+// Plays the sound once through the sound engine, at full volume in the
+// centre; nothing for ESoundEffectInvalid or a value without a name.
+void PlaySoundEffect(TSoundEffect effect);

@@ -44,9 +44,13 @@ public:
     String fontStyleName;
     GameFontStyle* fontStyle = nullptr;  // not owned
 
-private:
+    // The display's state saved, then this text's style, opacity, scale,
+    // alignments and rectangle (moved by the origin) made current; measuring
+    // in between uses them. Every push is matched by a pop.
     void PushTextStyle(const Vector2& origin);
     void PopTextStyle();
+
+private:
 
     float globalOpacityBackup = 1.0f;
     Vector2 globalScaleBackup{1.0f, 1.0f};

@@ -71,6 +71,9 @@ std::vector<const char*> ReadersOf(const std::string& path) {
     if (extension == ".tga") {
         return {"Tga"};
     }
+    if (path == "common/dialogs.xml") {
+        return {"Xml", "Dialogs"};
+    }
     if (extension == ".xml") {
         return {"Xml"};
     }

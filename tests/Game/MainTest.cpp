@@ -4,17 +4,21 @@
 #include <string>
 
 #include "Console/Host/Host.h"
+#include "Game/Character/DialogSystem.h"
 #include "Game/ErrorMessageState.h"
 #include "Game/GameData/FixedTimeSettings.h"
 #include "Game/GameData/GameData.h"
 #include "Game/Input/ForceFeedback.h"
 #include "Game/LoadingScreen.h"
 #include "Game/Main.h"
+#include "Game/PhoneCallSettings.h"
 #include "Game/SlideShowState.h"
+#include "Game/Text/GameText.h"
 #include "GameTest.h"
 #include "Library/Base/Cast.h"
 #include "Library/Base/CastManager.h"
 #include "Library/Base/Factory.h"
+#include "Library/Graphics/GameSprite.h"
 #include "Library/Graphics/GraphicsManager.h"
 #include "Library/Graphics/SpriteManager.h"
 #include "Library/Input/InputController.h"
@@ -235,13 +239,25 @@ TEST_F(MainTest, StartUpMountsLoadsAndRegistersInOrderAndExitLeavesNoFontBehind)
     GameData::Instance()->GetAvatarData().character = AVATAR_CHARACTER_MALE;
     EXPECT_FALSE(main->IsAvatarFemale());
     const char* const members[] = {"Force Feedback", "GameData Parameters", "Fixed Time Settings",
-                                   "Weather Data Settings"};
-    ASSERT_EQ(global->GetMemberCount(), 4);
-    for (int i = 0; i < 4; ++i) {
+                                   "Phone Call Settings", "Weather Data Settings"};
+    ASSERT_EQ(global->GetMemberCount(), 5);
+    for (int i = 0; i < 5; ++i) {
         EXPECT_STREQ(global->GetMember(i)->object->GetName(), members[i]);
     }
     EXPECT_EQ(FixedTimeSettings::Instance()->GetFixedTimeMinutes(FixedTimeSettings::FEED_MINI_GAME), 10);
     EXPECT_EQ(GameData::Instance()->GetWeatherData().GetSettings().dawnEndTime.GetRawTime(), 9.0f * 3600.0f);
+    EXPECT_EQ(PhoneCallSettings::Instance()->GetDyingAnimalTimeOut(), 300);
+    // The dialogs' panel: its settings, text box and sprites read from the file.
+    Cast* dialogs = CastManager::Instance()->GetCast("Dialog System");
+    ASSERT_NE(dialogs, nullptr);
+    EXPECT_EQ(dialogs->GetGroup(), Cast::GROUP_PERSISTENT);
+    ASSERT_EQ(dialogs->GetMemberCount(), 4);
+    const DialogSystem::Settings* panel = DialogSystem::Settings::Instance();
+    EXPECT_EQ(dialogs->FindMember("Settings")->object, static_cast<const Object*>(panel));
+    EXPECT_EQ(dialogs->FindMember("Dialog Text")->object, static_cast<Object*>(panel->dialogText));
+    EXPECT_FLOAT_EQ(panel->slideDuration, 0.25f);
+    EXPECT_FLOAT_EQ(panel->dialogText->size.x, 440.0f);
+    EXPECT_FLOAT_EQ(panel->layoutMiddleSprite->GetBounds().x, 480.0f);
     EXPECT_EQ(ForceFeedback::Instance()->GetRumbleConfigs().size(), 10u);
     Cast* styles = CastManager::Instance()->GetCast("Font Styles");
     ASSERT_NE(styles, nullptr);
@@ -256,6 +272,8 @@ TEST_F(MainTest, StartUpMountsLoadsAndRegistersInOrderAndExitLeavesNoFontBehind)
     EXPECT_FALSE(ForceFeedback::Instance()->IsInitialised());
     EXPECT_EQ(LoadingScreen::Instance()->GetBackgroundSprite(0), nullptr);
     EXPECT_EQ(loading->GetMemberCount(), 0);
+    EXPECT_EQ(dialogs->GetMemberCount(), 0);
+    EXPECT_EQ(panel->dialogText, nullptr);
     // As the main program's exit does: the styles created from the file go.
     CastManager::Instance()->DestroyGroup(Cast::GROUP_PERSISTENT);
 }

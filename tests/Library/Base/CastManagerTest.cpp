@@ -397,10 +397,11 @@ TEST_F(CastManagerTest, TheSampleDiscSettingsReadCleanly) {
     common->gameSpeedFactor = 3.0f;
     common->quality = QUALITY_LOW;
     Object gameSettings;
-    // The game's settings (rumble patterns, game data, fixed times, weather): read by the game.
+    // The game's settings (rumble patterns, game data, fixed times, phone calls, weather): read by the game.
     Object forceFeedback;
     Object gameDataParameters;
     Object fixedTimes;
+    Object phoneCalls;
     Object weather;
     Cast* misc = Manager()->CreateCast("misc", "<CP>\\settings\\misc.txt", Cast::GROUP_PERSISTENT, false);
     misc->AddMember(SoundEngine::Instance(), "SoundEngine", false);
@@ -411,6 +412,7 @@ TEST_F(CastManagerTest, TheSampleDiscSettingsReadCleanly) {
     global->AddMember(&forceFeedback, "Force Feedback", false);
     global->AddMember(&gameDataParameters, "GameData Parameters", false);
     global->AddMember(&fixedTimes, "Fixed Time Settings", false);
+    global->AddMember(&phoneCalls, "Phone Call Settings", false);
     global->AddMember(&weather, "Weather Data Settings", false);
     Manager()->LoadAllSettings();
     EXPECT_FLOAT_EQ(common->gameSpeedFactor, 1.0f);
