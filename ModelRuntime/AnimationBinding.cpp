@@ -194,6 +194,7 @@ void BindNoTrack(bound_transform_track& bound) {
     bound.Sampler = GetTrackSamplerSSS();
     bound.LODError = NeverReachedLODError();
     MakeIdentity(bound.LODTransform);
+    ClearCurveWindows(bound);
 }
 
 // Binds a found track; true when it has keyframed curves.
@@ -207,6 +208,7 @@ bool BindTrack(bound_transform_track& bound, const transform_track& track, int32
     }
     bound.SourceTrack = &track;
     bound.LODError = NeverReachedLODError();
+    ClearCurveWindows(bound);
     const uint8_t position = CurveKind(track.PositionCurve);
     const uint8_t orientation = CurveKind(track.OrientationCurve);
     const uint8_t scaleShear = CurveKind(track.ScaleShearCurve);

@@ -12,7 +12,7 @@ namespace {
 
 // The Cox-de Boor weights of controls -degree..0 at t on [t_-1, t_0).
 template <int DEGREE>
-void Weights(const float* k, float t, float* w) {
+[[gnu::always_inline]] inline void Weights(const float* k, float t, float* w) {
     if constexpr (DEGREE == 0) {
         w[0] = 1.0f;
     } else if constexpr (DEGREE == 1) {
@@ -195,13 +195,20 @@ void FillBefore(int32_t dimension, const curve2* previous, float previousDuratio
                             knots[pre] - static_cast<float>(pre - slot) * previousDuration, identityVector);
         }
     } else {
+        // Whole runs of consecutive knots at a time, each run one period back.
         int32_t index = previousKnots - 1;
         float shift = -previousDuration;
-        for (int32_t slot = pre - 1; slot >= 0; --slot) {
-            CurveExtractKnotValues(*previous, index, 1, knots + slot, controls + slot * dimension, identityVector,
-                                   dimension);
-            knots[slot] += shift;
-            if (--index < 0) {
+        for (int32_t slot = pre - 1; slot >= 0;) {
+            const int32_t run = slot < index ? slot + 1 : index + 1;
+            const int32_t firstSlot = slot - run + 1;
+            CurveExtractKnotValues(*previous, index - run + 1, run, knots + firstSlot,
+                                   controls + firstSlot * dimension, identityVector, dimension);
+            for (int32_t k = firstSlot; k <= slot; ++k) {
+                knots[k] += shift;
+            }
+            slot -= run;
+            index -= run;
+            if (index < 0) {
                 index = previousKnots - 1;
                 shift -= previousDuration;
             }
@@ -223,13 +230,19 @@ void FillAfter(int32_t dimension, const curve2* next, float curveDuration, float
                             knots[last] + static_cast<float>(slot - last) * nextDuration, identityVector);
         }
     } else {
+        // Whole runs of consecutive knots at a time, each run one period on.
         int32_t index = 0;
         float shift = curveDuration;
-        for (int32_t slot = last + 1; slot < end; ++slot) {
-            CurveExtractKnotValues(*next, index, 1, knots + slot, controls + slot * dimension, identityVector,
+        for (int32_t slot = last + 1; slot < end;) {
+            const int32_t run = end - slot < nextKnots - index ? end - slot : nextKnots - index;
+            CurveExtractKnotValues(*next, index, run, knots + slot, controls + slot * dimension, identityVector,
                                    dimension);
-            knots[slot] += shift;
-            if (++index >= nextKnots) {
+            for (int32_t k = slot; k < slot + run; ++k) {
+                knots[k] += shift;
+            }
+            slot += run;
+            index += run;
+            if (index >= nextKnots) {
                 index = 0;
                 shift += nextDuration;
             }

@@ -209,6 +209,25 @@ int32_t D4nFindKnot(const void* r, float t) {
     return FindQuantisedKnot(c.KnotControlCount / 4, c.KnotsControls, t, c.OneOverKnotScale);
 }
 
+// One stored quaternion: the three payloads fill components J0, J1 and J2
+// in turn; the omitted component OMITTED is the root of what is left of 1.
+template <int32_t PAYLOAD_BITS, int J0, int J1, int J2, int OMITTED>
+inline void D4nDecode(uint32_t a, uint32_t b, uint32_t c, const float* scales, const float* offsets, float* q) {
+    constexpr uint32_t mask = (1u << PAYLOAD_BITS) - 1;
+    const float v0 = static_cast<float>(a & mask) * scales[J0] + offsets[J0];
+    const float v1 = static_cast<float>(b & mask) * scales[J1] + offsets[J1];
+    const float v2 = static_cast<float>(c & mask) * scales[J2] + offsets[J2];
+    q[J0] = v0;
+    q[J1] = v1;
+    q[J2] = v2;
+    const float sum = v0 * v0 + v1 * v1 + v2 * v2;
+    // Quantisation can push the sum past 1: the root is then taken of 0.
+    // The float root equals the double root rounded to float.
+    const float rest = 1.0f - sum;
+    const float value = std::sqrt(rest > 0.0f ? rest : 0.0f);
+    q[OMITTED] = (a >> PAYLOAD_BITS) ? -value : value;
+}
+
 template <typename Value>
 void D4nExtract(const void* r, int32_t first, int32_t count, float* knots, float* controls, const float*, int32_t) {
     const curve_data_d4n_quantised<Value>& c = As<curve_data_d4n_quantised<Value>>(r);
@@ -218,7 +237,6 @@ void D4nExtract(const void* r, int32_t first, int32_t count, float* knots, float
         return;
     }
     constexpr int32_t PAYLOAD_BITS = sizeof(Value) == 2 ? 15 : 7;
-    constexpr uint32_t PAYLOAD_MASK = (1u << PAYLOAD_BITS) - 1;
     constexpr float STEP = sizeof(Value) == 2 ? D4N_K16_STEP : D4N_K8_STEP;
     float scales[4];
     float offsets[4];
@@ -231,20 +249,15 @@ void D4nExtract(const void* r, int32_t first, int32_t count, float* knots, float
         const Value* stored = c.KnotsControls + knotCount + 3 * static_cast<int64_t>(first + k);
         const uint32_t a = stored[0], b = stored[1], cc = stored[2];
         const int32_t omitted = static_cast<int32_t>(2 * (b >> PAYLOAD_BITS) + (cc >> PAYLOAD_BITS));
-        const uint32_t payloads[3] = {a & PAYLOAD_MASK, b & PAYLOAD_MASK, cc & PAYLOAD_MASK};
         float* q = controls + 4 * k;
-        float sum = 0.0f;
-        for (int32_t i = 0; i < 3; ++i) {
-            const int32_t j = (omitted + 1 + i) & 3;
-            const float value = static_cast<float>(payloads[i]) * scales[j] + offsets[j];
-            q[j] = value;
-            sum += value * value;
+        // One case per omitted component, so that every table index is a
+        // constant and the stored values go straight to their components.
+        switch (omitted) {
+            case 0: D4nDecode<PAYLOAD_BITS, 1, 2, 3, 0>(a, b, cc, scales, offsets, q); break;
+            case 1: D4nDecode<PAYLOAD_BITS, 2, 3, 0, 1>(a, b, cc, scales, offsets, q); break;
+            case 2: D4nDecode<PAYLOAD_BITS, 3, 0, 1, 2>(a, b, cc, scales, offsets, q); break;
+            default: D4nDecode<PAYLOAD_BITS, 0, 1, 2, 3>(a, b, cc, scales, offsets, q); break;
         }
-        // Quantisation can push the sum past 1: the root is then taken of 0.
-        // The float root equals the double root rounded to float.
-        const float rest = 1.0f - sum;
-        const float value = std::sqrt(rest > 0.0f ? rest : 0.0f);
-        q[omitted] = (a >> PAYLOAD_BITS) ? -value : value;
     }
 }
 

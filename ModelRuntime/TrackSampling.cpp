@@ -41,25 +41,78 @@ bool BuildWindow(const sample_context& context, int32_t dimension, const curve2&
                                    knots, controls, knotPointer, controlPointer, identityVector);
 }
 
-// The specialised samplers' evaluation: no identity or constant tests.
-void SamplePosition(const sample_context& context, const curve2& curve, float* result) {
-    float knots[WINDOW_KNOTS];
-    float controls[WINDOW_CONTROLS];
-    float* knotPointer;
-    float* controlPointer;
-    BuildWindow(context, 3, curve, knots, controls, knotPointer, controlPointer, CurveIdentityPosition);
-    UncheckedSampleBSpline(Degree(curve), 3, knotPointer, controlPointer, context.LocalClock, result);
+// The window of the context's knot interval in a track's memo, decoded only
+// when the interval, the loop state or the duration moved on since the last
+// sample; orientation windows assembled across an end keep their quaternions
+// in one hemisphere.
+void MemoWindow(const sample_context& context, int32_t dimension, const curve2& curve, const float* identityVector,
+                curve_window_memo& memo, const float*& knotPointer, const float*& controlPointer) {
+    const int32_t knotIndex = CurveFindKnot(curve, context.LocalClock);
+    const uint8_t loops = static_cast<uint8_t>((context.UnderflowLoop ? 1 : 0) | (context.OverflowLoop ? 2 : 0));
+    if (!memo.Curve || memo.Curve != curve.CurveData.Object || memo.KnotIndex != knotIndex || memo.Loops != loops ||
+        !(memo.Duration == context.LocalDuration)) {
+        const float duration = context.LocalDuration;
+        float* knots;
+        float* controls;
+        const bool assembled = ConstructBSplineBuffers(dimension, context.UnderflowLoop ? &curve : nullptr, curve,
+                                                       context.OverflowLoop ? &curve : nullptr, duration, duration,
+                                                       duration, knotIndex, memo.Knots, memo.Controls, knots,
+                                                       controls, identityVector);
+        if (assembled && dimension == 4) {
+            EnsureQuaternionContinuity(Degree(curve) + 1, memo.Controls);
+        }
+        memo.Curve = curve.CurveData.Object;
+        memo.KnotIndex = knotIndex;
+        memo.Loops = loops;
+        memo.Duration = duration;
+        memo.InPlaceKnots = nullptr;
+        memo.InPlaceControls = nullptr;
+        memo.Middle = 0;
+        if (knots == memo.Knots + Degree(curve)) {
+            memo.Middle = static_cast<uint8_t>(Degree(curve));
+        } else if (knots != memo.Knots) {
+            memo.InPlaceKnots = knots;
+            memo.InPlaceControls = controls;
+        }
+    }
+    if (memo.InPlaceKnots) {
+        knotPointer = memo.InPlaceKnots;
+        controlPointer = memo.InPlaceControls;
+    } else {
+        knotPointer = memo.Knots + memo.Middle;
+        controlPointer = memo.Controls + memo.Middle * dimension;
+    }
 }
 
-void SampleOrientation(const sample_context& context, const curve2& curve, float* result) {
+// The specialised samplers' evaluation: no identity or constant tests. A
+// position (dimension 3) or a normalised orientation (dimension 4), from the
+// track's memo when there is a track.
+template <int32_t DIMENSION>
+void SampleAnimated(const sample_context& context, const curve2& curve, bound_transform_track* track, float* result) {
+    constexpr bool ORIENTATION = DIMENSION == 4;
+    const float* identityVector = ORIENTATION ? CurveIdentityOrientation : CurveIdentityPosition;
     float knots[WINDOW_KNOTS];
     float controls[WINDOW_CONTROLS];
-    float* knotPointer;
-    float* controlPointer;
-    if (BuildWindow(context, 4, curve, knots, controls, knotPointer, controlPointer, CurveIdentityOrientation)) {
-        EnsureQuaternionContinuity(Degree(curve) + 1, controls);
+    const float* knotPointer;
+    const float* controlPointer;
+    if (track) {
+        curve_window_memo& memo = ORIENTATION ? track->OrientationWindow : track->PositionWindow;
+        MemoWindow(context, DIMENSION, curve, identityVector, memo, knotPointer, controlPointer);
+    } else {
+        float* builtKnots;
+        float* builtControls;
+        if (BuildWindow(context, DIMENSION, curve, knots, controls, builtKnots, builtControls, identityVector) &&
+            ORIENTATION) {
+            EnsureQuaternionContinuity(Degree(curve) + 1, controls);
+        }
+        knotPointer = builtKnots;
+        controlPointer = builtControls;
     }
-    UncheckedSampleBSplineN(Degree(curve), 4, knotPointer, controlPointer, context.LocalClock, result);
+    if constexpr (ORIENTATION) {
+        UncheckedSampleBSplineN(Degree(curve), DIMENSION, knotPointer, controlPointer, context.LocalClock, result);
+    } else {
+        UncheckedSampleBSpline(Degree(curve), DIMENSION, knotPointer, controlPointer, context.LocalClock, result);
+    }
 }
 
 void Identity(const float* parent, const float* inverseWorld, float* world, float* composite) {
@@ -142,6 +195,11 @@ void EvaluateCurve(const sample_context& context, int32_t dimension, const curve
     SampleBSpline(Degree(curve), dimension, normalise, knotPointer, controlPointer, context.LocalClock, result);
 }
 
+void ClearCurveWindows(bound_transform_track& track) {
+    std::memset(&track.PositionWindow, 0, sizeof(track.PositionWindow));
+    std::memset(&track.OrientationWindow, 0, sizeof(track.OrientationWindow));
+}
+
 int32_t CurveKnotCharacter(const curve2& curve) {
     if (CurveIsIdentity(curve)) {
         return 0;
@@ -172,16 +230,16 @@ void SampleTrackCAI(const sample_context& context, const transform_track* source
                     const transform&, const float* inverseWorld4x4, const float* parentMatrix, float* worldResult,
                     float* compositeResult) {
     float orientation[4];
-    SampleOrientation(context, sourceTrack->OrientationCurve, orientation);
+    SampleAnimated<4>(context, sourceTrack->OrientationCurve, track, orientation);
     PositionOrientation(track->LODTransform.Position, orientation, parentMatrix, inverseWorld4x4, worldResult,
                         compositeResult);
 }
 
-void SampleTrackAII(const sample_context& context, const transform_track* sourceTrack, bound_transform_track*,
+void SampleTrackAII(const sample_context& context, const transform_track* sourceTrack, bound_transform_track* track,
                     const transform&, const float* inverseWorld4x4, const float* parentMatrix, float* worldResult,
                     float* compositeResult) {
     float position[3];
-    SamplePosition(context, sourceTrack->PositionCurve, position);
+    SampleAnimated<3>(context, sourceTrack->PositionCurve, track, position);
     Position(position, parentMatrix, inverseWorld4x4, worldResult, compositeResult);
 }
 
@@ -189,18 +247,18 @@ void SampleTrackACI(const sample_context& context, const transform_track* source
                     const transform&, const float* inverseWorld4x4, const float* parentMatrix, float* worldResult,
                     float* compositeResult) {
     float position[3];
-    SamplePosition(context, sourceTrack->PositionCurve, position);
+    SampleAnimated<3>(context, sourceTrack->PositionCurve, track, position);
     PositionOrientation(position, track->LODTransform.Orientation, parentMatrix, inverseWorld4x4, worldResult,
                         compositeResult);
 }
 
-void SampleTrackAAI(const sample_context& context, const transform_track* sourceTrack, bound_transform_track*,
+void SampleTrackAAI(const sample_context& context, const transform_track* sourceTrack, bound_transform_track* track,
                     const transform&, const float* inverseWorld4x4, const float* parentMatrix, float* worldResult,
                     float* compositeResult) {
     float position[3];
     float orientation[4];
-    SamplePosition(context, sourceTrack->PositionCurve, position);
-    SampleOrientation(context, sourceTrack->OrientationCurve, orientation);
+    SampleAnimated<3>(context, sourceTrack->PositionCurve, track, position);
+    SampleAnimated<4>(context, sourceTrack->OrientationCurve, track, orientation);
     PositionOrientation(position, orientation, parentMatrix, inverseWorld4x4, worldResult, compositeResult);
 }
 

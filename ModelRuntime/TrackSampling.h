@@ -44,6 +44,23 @@ constexpr int32_t POSITION_CURVE_SHIFT = 0;
 constexpr int32_t ORIENTATION_CURVE_SHIFT = 2;
 constexpr int32_t SCALE_SHEAR_CURVE_SHIFT = 4;
 
+// The B-spline window a direct-path sampler last decoded for one animated
+// curve of a bound track. Consecutive frames mostly fall in the same knot
+// interval, whose window stays the same while the curve, the interval, the
+// loop state and the duration do: it is then reused instead of decoded again.
+// Empty (null curve) when bound; a fixed size, part of the bound track.
+struct curve_window_memo {
+    const void* Curve;             // the curve's record; null when empty
+    const float* InPlaceKnots;     // the window lies in the record itself,
+    const float* InPlaceControls;  // or, when null, in the buffers below
+    int32_t KnotIndex;
+    float Duration;
+    uint8_t Loops;                 // bit 0 underflow, bit 1 overflow
+    uint8_t Middle;                // the slot of the found knot in the buffers
+    float Knots[6];                // 2 x the highest degree
+    float Controls[24];            // as many orientations
+};
+
 // One bone's share of an animation binding.
 struct bound_transform_track {
     int16_t SourceTrackIndex;  // -1 without a source track
@@ -53,7 +70,12 @@ struct bound_transform_track {
     track_sampler* Sampler;    // for the direct path
     float LODError;
     transform LODTransform;    // the track's value at time 0
+    curve_window_memo PositionWindow;
+    curve_window_memo OrientationWindow;
 };
+
+// Empties both window memos of a bound track.
+void ClearCurveWindows(bound_transform_track& track);
 
 struct track_mask {
     float DefaultWeight;

@@ -42,7 +42,8 @@ static_assert(sizeof(old_curve) == 28 && __builtin_offsetof(old_curve, Controls)
 constexpr uintptr_t SIZING_BASE = 0x10000;
 
 struct conversion_context {
-    pointer_hash* Hash;  // source object -> converted object
+    pointer_hash* Hash;   // source object -> converted object
+    pointer_hash* Types;  // source object -> the type it was converted into
     bool ZeroFirst;      // members receive their empty value before they are filled
     bool Writing;        // destination memory exists
     int64_t Used;        // bytes handed out so far
@@ -74,6 +75,10 @@ uint8_t* TakeSpace(conversion_context& context, int64_t size) {
                                      : reinterpret_cast<uint8_t*>(SIZING_BASE + static_cast<uintptr_t>(context.Used));
     context.Used += rounded;
     return space;
+}
+
+bool SameLayout(const void* recorded, const data_type_definition* type) {
+    return recorded == type || DataTypesAreEqual(static_cast<const data_type_definition*>(recorded), type);
 }
 
 // The destination members from `member` on are exactly Curve2Type.
@@ -421,6 +426,14 @@ void* ConvertObjectInTree(conversion_context& context, const data_type_definitio
     if (!destination) {
         void* converted = nullptr;
         if (GetHashedPointerData(*context.Hash, source, converted)) {
+            // The copy made for another type is smaller or laid out otherwise.
+            void* convertedType = nullptr;
+            GetHashedPointerData(*context.Types, source, convertedType);
+            if (!SameLayout(convertedType, destinationType)) {
+                RIG_ERROR(DataTypeLogMessage, "Tree conversion: an object is referenced as two different types");
+                Fail(context);
+                return nullptr;
+            }
             return converted;
         }
         destination = TakeSpace(context, GetTotalObjectSize(destinationType));
@@ -428,6 +441,7 @@ void* ConvertObjectInTree(conversion_context& context, const data_type_definitio
             return nullptr;
         }
         AddPointerToHash(*context.Hash, source, destination);
+        AddPointerToHash(*context.Types, source, const_cast<data_type_definition*>(destinationType));
     }
     if (context.Depth >= MAX_TREE_DEPTH) {
         RIG_ERROR(DataTypeLogMessage, "Tree conversion: references nest deeper than %d levels", MAX_TREE_DEPTH);
@@ -445,14 +459,23 @@ void* ConvertObjectInTree(conversion_context& context, const data_type_definitio
 
 struct remap_context {
     const pointer_hash* Converted;
+    const pointer_hash* Types;
     pointer_hash* Visited;  // member addresses handled
     int32_t Depth;
     bool Failed;
 };
 
-void* Remapped(const remap_context& context, void* pointer) {
+// The copy of a source object that a slot of `type` points to. A shared
+// source object that another path converted into another type stays the
+// source's own: the copy would be read with the wrong layout.
+void* Remapped(const remap_context& context, void* pointer, const data_type_definition* type) {
     void* converted = nullptr;
-    return pointer && GetHashedPointerData(*context.Converted, pointer, converted) ? converted : pointer;
+    if (!pointer || !GetHashedPointerData(*context.Converted, pointer, converted)) {
+        return pointer;
+    }
+    void* convertedType = nullptr;
+    GetHashedPointerData(*context.Types, pointer, convertedType);
+    return SameLayout(convertedType, type) ? converted : pointer;
 }
 
 void Remap(remap_context& context, const data_type_definition* type, uint8_t* object);
@@ -492,15 +515,18 @@ void Remap(remap_context& context, const data_type_definition* type, uint8_t* ob
         const int32_t width = GetMemberArrayWidth(*member);
         switch (member->Type) {
             case ReferenceMember: {
-                uint8_t* target = static_cast<uint8_t*>(Remapped(context, LoadUnaligned<void*>(at)));
+                uint8_t* target =
+                    static_cast<uint8_t*>(Remapped(context, LoadUnaligned<void*>(at), member->ReferenceType));
                 StoreUnaligned(at, target);
                 Remap(context, member->ReferenceType, target);
                 break;
             }
             case VariantReferenceMember: {
-                uint8_t* target = static_cast<uint8_t*>(Remapped(context, LoadUnaligned<void*>(at + sizeof(void*))));
+                const data_type_definition* variantType = LoadUnaligned<const data_type_definition*>(at);
+                uint8_t* target =
+                    static_cast<uint8_t*>(Remapped(context, LoadUnaligned<void*>(at + sizeof(void*)), variantType));
                 StoreUnaligned(at + sizeof(void*), target);
-                Remap(context, LoadUnaligned<const data_type_definition*>(at), target);
+                Remap(context, variantType, target);
                 break;
             }
             case ReferenceToArrayMember:
@@ -517,7 +543,8 @@ void Remap(remap_context& context, const data_type_definition* type, uint8_t* ob
                 const int64_t count = static_cast<int64_t>(LoadUnaligned<int32_t>(at)) * width;
                 for (int64_t i = 0; pointers && i < count && !context.Failed; ++i) {
                     uint8_t* slot = pointers + i * static_cast<int64_t>(sizeof(void*));
-                    uint8_t* target = static_cast<uint8_t*>(Remapped(context, LoadUnaligned<void*>(slot)));
+                    uint8_t* target =
+                        static_cast<uint8_t*>(Remapped(context, LoadUnaligned<void*>(slot), member->ReferenceType));
                     StoreUnaligned(slot, target);
                     Remap(context, member->ReferenceType, target);
                 }
@@ -533,17 +560,18 @@ void* Convert(const data_type_definition* sourceType, void* sourceObject, const 
               void* memory, int64_t capacity) {
     conversion_context context = {};
     context.Hash = NewPointerHash();
+    context.Types = NewPointerHash();
     context.ZeroFirst = true;
     context.Writing = true;
     context.Memory = static_cast<uint8_t*>(memory);
     context.Capacity = capacity;
-    if (!context.Hash) {
-        return nullptr;
+    void* root = nullptr;
+    if (context.Hash && context.Types) {
+        root = ConvertObjectInTree(context, sourceType, static_cast<const uint8_t*>(sourceObject), destinationType,
+                                   nullptr);
     }
-    void* root =
-        ConvertObjectInTree(context, sourceType, static_cast<const uint8_t*>(sourceObject), destinationType, nullptr);
     if (root && !context.Failed) {
-        remap_context remap = {context.Hash, NewPointerHash(), 0, false};
+        remap_context remap = {context.Hash, context.Types, NewPointerHash(), 0, false};
         if (remap.Visited) {
             Remap(remap, destinationType, static_cast<uint8_t*>(root));
             DeletePointerHash(remap.Visited);
@@ -553,6 +581,7 @@ void* Convert(const data_type_definition* sourceType, void* sourceObject, const 
         }
     }
     DeletePointerHash(context.Hash);
+    DeletePointerHash(context.Types);
     return context.Failed ? nullptr : root;
 }
 
@@ -562,13 +591,16 @@ int64_t GetConvertedTreeSize(const data_type_definition* sourceType, void* sourc
                              const data_type_definition* destinationType) {
     conversion_context context = {};
     context.Hash = NewPointerHash();
+    context.Types = NewPointerHash();
     context.ZeroFirst = true;
     context.Capacity = INT32_MAX;
-    if (!context.Hash) {
-        return -1;
+    if (context.Hash && context.Types) {
+        ConvertObjectInTree(context, sourceType, static_cast<const uint8_t*>(sourceObject), destinationType, nullptr);
+    } else {
+        context.Failed = true;
     }
-    ConvertObjectInTree(context, sourceType, static_cast<const uint8_t*>(sourceObject), destinationType, nullptr);
     DeletePointerHash(context.Hash);
+    DeletePointerHash(context.Types);
     return context.Failed ? -1 : context.Used;
 }
 

@@ -18,6 +18,7 @@
 #include "ModelRuntime/Control.h"
 #include "ModelRuntime/ControlledAnimation.h"
 #include "ModelRuntime/Curve.h"
+#include "ModelRuntime/Deformer.h"
 #include "ModelRuntime/File.h"
 #include "ModelRuntime/FileInfo.h"
 #include "ModelRuntime/LocalPose.h"
@@ -168,28 +169,23 @@ void Compose(const float* local, const float* parent, float* world) {
     }
 }
 
-void BM_AnimationPlainReference(benchmark::State& state) {
-    LoadedFigure figure;
-    if (!figure.info) {
-        state.SkipWithError("the figure did not load");
-        return;
+// The figure's curves dequantised once, and one frame of the plain loop.
+struct PlainFigure {
+    explicit PlainFigure(const rig::file_info& info) : worlds(16 * BONES), composites(16 * BONES) {
+        const rig::skeleton& skeleton = *info.Models[0]->Skeleton;
+        const rig::track_group& group = *info.Animations[0]->TrackGroups[0];
+        inverseRest.resize(16 * BONES);
+        for (int b = 0; b < BONES; ++b) {
+            positions.push_back(Dequantise(group.TransformTracks[b].PositionCurve, 3, rig::CurveIdentityPosition));
+            orientations.push_back(
+                Dequantise(group.TransformTracks[b].OrientationCurve, 4, rig::CurveIdentityOrientation));
+            parents.push_back(skeleton.Bones[b].ParentIndex);
+            std::memcpy(&inverseRest[16 * b], skeleton.Bones[b].InverseWorld4x4, 16 * sizeof(float));
+        }
     }
-    const rig::skeleton& skeleton = *figure.info->Models[0]->Skeleton;
-    const rig::track_group& group = *figure.info->Animations[0]->TrackGroups[0];
-    std::vector<PlainCurve> positions, orientations;
-    std::vector<int32_t> parents;
-    std::vector<float> inverseRest(16 * BONES);
-    for (int b = 0; b < BONES; ++b) {
-        positions.push_back(Dequantise(group.TransformTracks[b].PositionCurve, 3, rig::CurveIdentityPosition));
-        orientations.push_back(Dequantise(group.TransformTracks[b].OrientationCurve, 4, rig::CurveIdentityOrientation));
-        parents.push_back(skeleton.Bones[b].ParentIndex);
-        std::memcpy(&inverseRest[16 * b], skeleton.Bones[b].InverseWorld4x4, 16 * sizeof(float));
-    }
-    std::vector<float> worlds(16 * BONES), composites(16 * BONES);
-    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    float clock = 0.0f;
-    for (auto _ : state) {
-        clock += FRAME;
+
+    void Frame(float clock) {
+        static const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
         const float t = clock - std::floor(clock);
         for (int b = 0; b < BONES; ++b) {
             float p[3], q[4];
@@ -208,10 +204,165 @@ void BM_AnimationPlainReference(benchmark::State& state) {
             Compose(local, parent, &worlds[16 * b]);
             Compose(&inverseRest[16 * b], &worlds[16 * b], &composites[16 * b]);
         }
-        benchmark::DoNotOptimize(composites[16 * (BONES - 1) + 12]);
+    }
+
+    std::vector<PlainCurve> positions, orientations;
+    std::vector<int32_t> parents;
+    std::vector<float> inverseRest;
+    std::vector<float> worlds, composites;
+};
+
+void BM_AnimationPlainReference(benchmark::State& state) {
+    LoadedFigure figure;
+    if (!figure.info) {
+        state.SkipWithError("the figure did not load");
+        return;
+    }
+    PlainFigure plain(*figure.info);
+    float clock = 0.0f;
+    for (auto _ : state) {
+        clock += FRAME;
+        plain.Frame(clock);
+        benchmark::DoNotOptimize(plain.composites[16 * (BONES - 1) + 12]);
     }
     state.SetItemsProcessed(state.iterations() * BONES);
 }
 BENCHMARK(BM_AnimationPlainReference);
+
+
+// ---- Skinning ----
+//
+// Sample, pose and skin: 5,000 vertices of position, four bone weights and
+// indices, normal and two texture coordinates, skinned through the mesh
+// binding's table into position, normal and the texture coordinates as a
+// copied tail; against the plain loop plus, per vertex, the four matrices
+// blended with weights / 255 and the members written. The runtime should
+// cost at most 1.5 times the plain loop.
+
+constexpr int VERTICES = 5000;
+
+#pragma pack(push, 1)
+struct SkinVertex {
+    float position[3];
+    uint8_t weights[4];
+    uint8_t bones[4];
+    float normal[3];
+    float uv[2];
+};
+#pragma pack(pop)
+
+struct SkinnedVertex {
+    float position[3];
+    float normal[3];
+    float uv[2];
+};
+
+std::vector<SkinVertex> SkinVertices() {
+    std::vector<SkinVertex> vertices(VERTICES);
+    for (int v = 0; v < VERTICES; ++v) {
+        SkinVertex& vertex = vertices[static_cast<size_t>(v)];
+        const float f = static_cast<float>(v);
+        vertex = {{std::sin(f), 0.001f * f, std::cos(f)},
+                  {100, 80, 50, 25},
+                  {static_cast<uint8_t>(v % BONES), static_cast<uint8_t>((v * 7) % BONES),
+                   static_cast<uint8_t>((v * 13) % BONES), static_cast<uint8_t>((v * 29) % BONES)},
+                  {0.0f, 1.0f, 0.0f},
+                  {0.5f, 0.25f}};
+    }
+    return vertices;
+}
+
+const rig::data_type_definition SKIN_SOURCE[] = {
+    {rig::Real32Member, "Position", nullptr, 3},  {rig::NormalUInt8Member, "BoneWeights", nullptr, 4},
+    {rig::UInt8Member, "BoneIndices", nullptr, 4}, {rig::Real32Member, "Normal", nullptr, 3},
+    {rig::Real32Member, "TextureCoordinates0", nullptr, 2}, {rig::EndMember, nullptr, nullptr, 0}};
+const rig::data_type_definition SKIN_DESTINATION[] = {
+    {rig::Real32Member, "Position", nullptr, 3}, {rig::Real32Member, "Normal", nullptr, 3},
+    {rig::Real32Member, "TextureCoordinates0", nullptr, 2}, {rig::EndMember, nullptr, nullptr, 0}};
+
+void BM_AnimationSkinning(benchmark::State& state) {
+    LoadedFigure figure;
+    rig::mesh_deformer* deformer =
+        rig::NewMeshDeformer(SKIN_SOURCE, SKIN_DESTINATION, rig::RigDeformPositionNormal, 0);
+    if (!figure.info || !deformer) {
+        state.SkipWithError("the figure did not load or no routine fits");
+        rig::FreeMeshDeformer(deformer);
+        return;
+    }
+    const rig::model& model = *figure.info->Models[0];
+    const rig::animation& animation = *figure.info->Animations[0];
+    rig::model_instance* instance = rig::InstantiateModel(model);
+    rig::controlled_animation_builder* builder = rig::BeginControlledAnimation(0.0f, animation);
+    rig::SetTrackGroupTarget(*builder, 0, *instance);
+    rig::control* control = rig::EndControlledAnimation(builder);
+    rig::SetControlLoopCount(*control, 0);
+    rig::local_pose* scratch = rig::NewLocalPose(BONES);
+    rig::world_pose* pose = rig::NewWorldPose(BONES);
+    const std::vector<SkinVertex> source = SkinVertices();
+    std::vector<SkinnedVertex> destination(VERTICES);
+    int32_t table[BONES];
+    for (int b = 0; b < BONES; ++b) {
+        table[b] = b;
+    }
+    float clock = 0.0f;
+    for (auto _ : state) {
+        clock += FRAME;
+        rig::SetModelClock(*instance, clock);
+        rig::SampleModelAnimationsAcceleratedLOD(*instance, BONES, nullptr, scratch, *pose, 0.0f);
+        rig::DeformVertices(*deformer, table, rig::GetWorldPoseComposite4x4Array(*pose), VERTICES, source.data(),
+                            destination.data());
+        benchmark::DoNotOptimize(destination[VERTICES - 1].position[0]);
+    }
+    state.SetItemsProcessed(state.iterations() * VERTICES);
+    rig::FreeWorldPose(pose);
+    rig::FreeLocalPose(scratch);
+    rig::FreeControl(control);
+    rig::FreeModelInstance(instance);
+    rig::FreeMeshDeformer(deformer);
+}
+BENCHMARK(BM_AnimationSkinning);
+
+void BM_AnimationSkinningPlainReference(benchmark::State& state) {
+    LoadedFigure figure;
+    if (!figure.info) {
+        state.SkipWithError("the figure did not load");
+        return;
+    }
+    PlainFigure plain(*figure.info);
+    const std::vector<SkinVertex> source = SkinVertices();
+    std::vector<SkinnedVertex> destination(VERTICES);
+    float clock = 0.0f;
+    for (auto _ : state) {
+        clock += FRAME;
+        plain.Frame(clock);
+        const float* matrices = plain.composites.data();
+        for (int v = 0; v < VERTICES; ++v) {
+            const SkinVertex& in = source[static_cast<size_t>(v)];
+            SkinnedVertex& out = destination[static_cast<size_t>(v)];
+            float m[12] = {};
+            for (int k = 0; k < 4; ++k) {
+                const float w = static_cast<float>(in.weights[k]) / 255.0f;
+                const float* bone = matrices + 16 * in.bones[k];
+                for (int e = 0; e < 3; ++e) {
+                    m[e] += w * bone[e];
+                    m[3 + e] += w * bone[4 + e];
+                    m[6 + e] += w * bone[8 + e];
+                    m[9 + e] += w * bone[12 + e];
+                }
+            }
+            const float* p = in.position;
+            const float* n = in.normal;
+            for (int e = 0; e < 3; ++e) {
+                out.position[e] = p[0] * m[e] + p[1] * m[3 + e] + p[2] * m[6 + e] + m[9 + e];
+                out.normal[e] = n[0] * m[e] + n[1] * m[3 + e] + n[2] * m[6 + e];
+            }
+            out.uv[0] = in.uv[0];
+            out.uv[1] = in.uv[1];
+        }
+        benchmark::DoNotOptimize(destination[VERTICES - 1].position[0]);
+    }
+    state.SetItemsProcessed(state.iterations() * VERTICES);
+}
+BENCHMARK(BM_AnimationSkinningPlainReference);
 
 }  // namespace

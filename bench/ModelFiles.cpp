@@ -21,7 +21,10 @@ constexpr int BULK_WIDTH = 1024;  // floats per bulk element
 constexpr int BULK_ELEMENTS = 1900;
 
 // A file_info whose vertex data is ~7.4 MiB of floats and whose text track
-// holds 50,000 entries, each text slot a fix-up to one of 100 texts.
+// holds 50,000 entries, each text slot a fix-up to one of 100 texts. The
+// floats and time stamps keep the writer's zero: their bytes are copied and
+// swapped alike whatever they hold, and the writer's graph keeps every value
+// it is given in a record of its own, more than the program's heaps spare.
 std::vector<uint8_t> BigFile(int pointerSize, bool littleEndian) {
     using namespace rigw;
     Graph graph;
@@ -34,13 +37,6 @@ std::vector<uint8_t> BigFile(int pointerSize, bool littleEndian) {
     const Ref root = graph.AddObject(types.fileInfo);
 
     const Ref bulk = graph.AddArray(bulkType, BULK_ELEMENTS);
-    std::vector<double> floats(BULK_WIDTH);
-    for (int e = 0; e < BULK_ELEMENTS; ++e) {
-        for (int i = 0; i < BULK_WIDTH; ++i) {
-            floats[i] = e + i * 0.001;
-        }
-        graph.SetReals(Graph::Element(bulk, e), "Values", floats);
-    }
     graph.Place(bulk, 1);
     const Ref vertexData = graph.AddObject(types.vertexData);
     graph.SetVariantArray(vertexData, "Vertices", bulkType, bulk);
@@ -50,9 +46,7 @@ std::vector<uint8_t> BigFile(int pointerSize, bool littleEndian) {
     const Ref textTrack = graph.AddArray(types.textTrack, 1);
     const Ref entries = graph.AddArray(types.textTrackEntry, FIXUP_TEXTS);
     for (int e = 0; e < FIXUP_TEXTS; ++e) {
-        const Ref entry = Graph::Element(entries, e);
-        graph.SetReal(entry, "TimeStamp", e * 0.01);
-        graph.SetString(entry, "Text", "event " + std::to_string(e % 100));
+        graph.SetString(Graph::Element(entries, e), "Text", "event " + std::to_string(e % 100));
     }
     graph.SetArray(textTrack, "Entries", entries);
     graph.SetArray(group, "TextTracks", textTrack);
@@ -67,16 +61,8 @@ std::vector<uint8_t> BigFile(int pointerSize, bool littleEndian) {
     return bytes;
 }
 
-const std::vector<uint8_t>& HostFile() {
-    static const std::vector<uint8_t> bytes = BigFile(64, true);
-    return bytes;
-}
-
-const std::vector<uint8_t>& ConsoleFile() {
-    static const std::vector<uint8_t> bytes = BigFile(32, false);
-    return bytes;
-}
-
+// Each benchmark writes its file and lets it go when it ends: the program's
+// heaps (the console's 88 MiB) do not hold two files and the graph of a third.
 void Load(benchmark::State& state, const std::vector<uint8_t>& bytes) {
     for (auto _ : state) {
         rig::file* file = LoadRig(bytes);
@@ -91,11 +77,11 @@ void Load(benchmark::State& state, const std::vector<uint8_t>& bytes) {
     state.counters["file MiB"] = static_cast<double>(bytes.size()) / (1024.0 * 1024.0);
 }
 
-void BM_ReadHostFormatFile(benchmark::State& state) { Load(state, HostFile()); }
+void BM_ReadHostFormatFile(benchmark::State& state) { Load(state, BigFile(64, true)); }
 BENCHMARK(BM_ReadHostFormatFile)->Unit(benchmark::kMillisecond);
 
 void BM_MemcpyOfTheSameBytes(benchmark::State& state) {
-    const std::vector<uint8_t>& bytes = HostFile();
+    const std::vector<uint8_t> bytes = BigFile(64, true);
     std::vector<uint8_t> copy(bytes.size());
     for (auto _ : state) {
         std::memcpy(copy.data(), bytes.data(), bytes.size());
@@ -105,7 +91,7 @@ void BM_MemcpyOfTheSameBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_MemcpyOfTheSameBytes)->Unit(benchmark::kMillisecond);
 
-void BM_ReadThirtyTwoBitBigEndianFile(benchmark::State& state) { Load(state, ConsoleFile()); }
+void BM_ReadThirtyTwoBitBigEndianFile(benchmark::State& state) { Load(state, BigFile(32, false)); }
 BENCHMARK(BM_ReadThirtyTwoBitBigEndianFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -69,7 +69,9 @@ void BM_StdMapInsertLookup(benchmark::State& state) {
 }
 BENCHMARK(BM_StdMapInsertLookup)->Unit(benchmark::kMillisecond);
 
-constexpr int VERTEX_COUNT = 1000000;
+// 16 MB of vertices: the copy's two buffers fit the program's heaps beside
+// what the other benchmarks keep.
+constexpr int VERTEX_COUNT = 500000;
 
 // A vertex of mixed widths: 32-bit positions and normals, 16-bit texture
 // coordinates and a 16-bit bone index pair.

@@ -2,8 +2,8 @@
 // surface's defaults, a far plane that gives about 30,000 vertices), against
 // a twentieth of the console's 33.3 ms frame; and 1,000,000 floating-body
 // queries (position and rotation on the waves, with the acceleration) with
-// the table sine, against the same wave sums written with std::sin and
-// std::cos.
+// the table sine, against the same wave sums taken with std::sin and std::cos
+// (the surface's own pass, only the sine swapped) and the manager's own pose.
 
 #include <benchmark/benchmark.h>
 
@@ -23,7 +23,6 @@
 #include "Library/Math/MathUtil.h"
 #include "Library/Math/Matrix3.h"
 #include "Library/Math/Matrix4.h"
-#include "Library/Math/Quaternion.h"
 #include "Library/Math/Vector2.h"
 #include "Library/Math/Vector3.h"
 
@@ -86,58 +85,37 @@ std::vector<Vector2> QueryPoints() {
     return points;
 }
 
-// The surface's two wave sums with the library's sine and cosine.
-void LibraryWaveSums(const WaterSurface& surface, const Vector2& point, float positionOffset, float accelerationOffset,
-                     float& height, Vector3& normal, float& acceleration, Vector3& accelerationNormal) {
-    const float cx = point.x / surface.gridSpacing.x;
-    const float cz = point.y / surface.gridSpacing.y;
-    float h = 0.0f, sx = 0.0f, sz = 0.0f, a = 0.0f, ax = 0.0f, az = 0.0f;
-    const float tPosition = surface.clock + positionOffset;
-    const float tAcceleration = surface.clock + accelerationOffset;
-    for (const WaterSurface::Wave* wave : surface.waves) {
-        const bool alongX = wave->dir == WaterSurface::Wave::X;
-        const float k = wave->F / (alongX ? surface.gridSpacing.x : surface.gridSpacing.y);
-        const float p = wave->T * tPosition + wave->F * (alongX ? cx : cz);
-        h += wave->A * std::sin(p);
-        (alongX ? sx : sz) += wave->A * k * std::cos(p);
-        const float q = wave->T * tAcceleration + wave->F * (alongX ? cx : cz);
-        a += -wave->A * k * k * std::sin(q);
-        (alongX ? ax : az) += -wave->A * k * k * k * std::cos(q);
-    }
-    height = h;
-    normal = Vector3(-sx, 1.0f, -sz);
-    normal.Normalize();
-    acceleration = a;
-    accelerationNormal = Vector3(-ax, 1.0f, -az);
-    accelerationNormal.Normalize();
+// The library's sine and cosine in the surface's own wave sums: the
+// reference differs from the table sine in these two calls only.
+struct LibrarySine {
+    static float Sin(float x) { return std::sin(x); }
+    static float Cos(float x) { return std::cos(x); }
+};
+
+// One multiplication in place of each sine and cosine: the pose's rate when
+// the sine costs next to nothing, the ceiling that no sine can pass.
+struct NearlyFreeSine {
+    static float Sin(float x) { return 0.01f * x; }
+    static float Cos(float x) { return 0.02f * x; }
+};
+
+constexpr int BOTH_SUMS = WaterSurface::WAVE_HEIGHT | WaterSurface::WAVE_ACCELERATION;
+
+// The surface's wave pass with the given sine, then the manager's own pose.
+template <class Sine>
+void SplitPose(const WaterSurface& surface, const FloatingObjectManager& manager, const Vector2& point,
+                   Vector3& position, Matrix3& rotation) {
+    WaveSums sums;
+    surface.SumWaves<Sine, BOTH_SUMS>(point, manager.positionTimeOffset, manager.accelerationTimeOffset, sums);
+    manager.CalculatePositionAndRotation(point, 0.3f, sums, position, rotation, true);
 }
 
-// The same pose with the library's sine and cosine: the lift and the tilted turn.
-void LibraryPose(const WaterSurface& surface, const FloatingObjectManager& manager, const Vector2& point,
-                 float turn, Vector3& position, Matrix3& rotation) {
-    float h = 0.0f;
-    float a = 0.0f;
-    Vector3 normal;
-    Vector3 accelerationNormal;
-    LibraryWaveSums(surface, point, manager.positionTimeOffset, manager.accelerationTimeOffset, h, normal, a,
-                    accelerationNormal);
-    const float lift = a * (a > 0.0f ? manager.accelerationUpPositionInfluenceFactor
-                                     : manager.accelerationDownPositionInfluenceFactor);
-    position = Vector3(point.x, surface.waterLevel + surface.K + h + lift, point.y);
-    normal = normal + accelerationNormal * manager.accelerationRotationInfluenceFactor;
-    normal.Normalize();
-    Matrix3 turnMatrix;
-    turnMatrix.BuildRotationY(turn);
-    Vector3 axis = Vector3(0.0f, 1.0f, 0.0f).CrossProduct(normal);
-    if (axis.x != 0.0f || axis.z != 0.0f) {
-        axis.Normalize();
-    }
-    const float angle = std::acos(std::fmin(1.0f, std::fmax(-1.0f, normal.y)));
-    rotation = turnMatrix * (angle != 0.0f ? Quaternion(axis, angle).BuildMatrix() : Matrix3::IDENTITY);
-}
+// TABLE is the manager's own query; TABLE_SPLIT takes the table sine through
+// the reference's call shape (the pass here, the pose out of line), so that it
+// and LIBRARY differ in the sine alone.
+enum class PoseSine { TABLE, TABLE_SPLIT, LIBRARY, NEARLY_FREE };
 
-// 1,000,000 poses a run, through the manager (table sine) or the library's functions.
-void RunPoses(benchmark::State& state, bool tableSine) {
+void RunPoses(benchmark::State& state, PoseSine sine) {
     StartHost();
     {
         WaterSurface surface;
@@ -148,10 +126,19 @@ void RunPoses(benchmark::State& state, bool tableSine) {
             for (const Vector2& point : points) {
                 Vector3 position;
                 Matrix3 rotation;
-                if (tableSine) {
-                    manager.CalculatePositionAndRotation(point, 0.3f, position, rotation, true);
-                } else {
-                    LibraryPose(surface, manager, point, 0.3f, position, rotation);
+                switch (sine) {
+                    case PoseSine::TABLE:
+                        manager.CalculatePositionAndRotation(point, 0.3f, position, rotation, true);
+                        break;
+                    case PoseSine::TABLE_SPLIT:
+                        SplitPose<WaterSurface::TableSine>(surface, manager, point, position, rotation);
+                        break;
+                    case PoseSine::LIBRARY:
+                        SplitPose<LibrarySine>(surface, manager, point, position, rotation);
+                        break;
+                    case PoseSine::NEARLY_FREE:
+                        SplitPose<NearlyFreeSine>(surface, manager, point, position, rotation);
+                        break;
                 }
                 benchmark::DoNotOptimize(position);
                 benchmark::DoNotOptimize(rotation);
@@ -172,20 +159,13 @@ void RunWaveSums(benchmark::State& state, bool tableSine) {
         const std::vector<Vector2> points = QueryPoints();
         for (auto _ : state) {
             for (const Vector2& point : points) {
-                float h = 0.0f;
-                float a = 0.0f;
-                Vector3 n;
-                Vector3 m;
+                WaveSums sums;
                 if (tableSine) {
-                    surface.CalculateWaveHeightAndNormal(point, h, n, -0.1f);
-                    surface.CalculateWaveAccelerationAndAccelerationNormal(point, a, m, 0.0f);
+                    surface.SumWaves<WaterSurface::TableSine, BOTH_SUMS>(point, -0.1f, 0.0f, sums);
                 } else {
-                    LibraryWaveSums(surface, point, -0.1f, 0.0f, h, n, a, m);
+                    surface.SumWaves<LibrarySine, BOTH_SUMS>(point, -0.1f, 0.0f, sums);
                 }
-                benchmark::DoNotOptimize(h);
-                benchmark::DoNotOptimize(a);
-                benchmark::DoNotOptimize(n);
-                benchmark::DoNotOptimize(m);
+                benchmark::DoNotOptimize(sums);
             }
         }
         state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * QUERIES);
@@ -200,10 +180,16 @@ BENCHMARK(BM_WaveSumsTableSine)->Unit(benchmark::kMillisecond);
 void BM_WaveSumsLibrarySine(benchmark::State& state) { RunWaveSums(state, false); }
 BENCHMARK(BM_WaveSumsLibrarySine)->Unit(benchmark::kMillisecond);
 
-void BM_FloatingPoseTableSine(benchmark::State& state) { RunPoses(state, true); }
+void BM_FloatingPoseTableSine(benchmark::State& state) { RunPoses(state, PoseSine::TABLE); }
 BENCHMARK(BM_FloatingPoseTableSine)->Unit(benchmark::kMillisecond);
 
-void BM_FloatingPoseLibrarySine(benchmark::State& state) { RunPoses(state, false); }
+void BM_FloatingPoseTableSineSplit(benchmark::State& state) { RunPoses(state, PoseSine::TABLE_SPLIT); }
+BENCHMARK(BM_FloatingPoseTableSineSplit)->Unit(benchmark::kMillisecond);
+
+void BM_FloatingPoseLibrarySine(benchmark::State& state) { RunPoses(state, PoseSine::LIBRARY); }
 BENCHMARK(BM_FloatingPoseLibrarySine)->Unit(benchmark::kMillisecond);
+
+void BM_FloatingPoseNearlyFreeSine(benchmark::State& state) { RunPoses(state, PoseSine::NEARLY_FREE); }
+BENCHMARK(BM_FloatingPoseNearlyFreeSine)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -122,27 +122,34 @@ void FloatingObjectManager::UpdateFloatingObject(GameElement& element, float tur
 
 void FloatingObjectManager::CalculatePositionAndRotation(const Vector2& position, float turn, Vector3& outPosition,
                                                          Matrix3& outRotation, bool useAcceleration) const {
+    // Both sums in one pass over the waves: the point's cells and each
+    // wave's slope factor are shared.
+    WaveSums sums;
+    if (waterSurface) {
+        waterSurface->SumWaves<WaterSurface::TableSine, WaterSurface::WAVE_HEIGHT | WaterSurface::WAVE_ACCELERATION>(
+            position, positionTimeOffset, accelerationTimeOffset, sums);
+    }
+    CalculatePositionAndRotation(position, turn, sums, outPosition, outRotation, useAcceleration);
+}
+
+void FloatingObjectManager::CalculatePositionAndRotation(const Vector2& position, float turn, const WaveSums& sums,
+                                                         Vector3& outPosition, Matrix3& outRotation,
+                                                         bool useAcceleration) const {
     if (!waterSurface) {
         // Callers only ask where a surface was found; a calm answer otherwise.
         outPosition = Vector3(position.x, 0.0f, position.y);
         outRotation = Matrix3::IDENTITY;
         return;
     }
-    float acceleration = 0.0f;
-    Vector3 accelerationNormal;
-    waterSurface->CalculateWaveAccelerationAndAccelerationNormal(position, acceleration, accelerationNormal,
-                                                                 accelerationTimeOffset);
-    float height = 0.0f;
-    Vector3 normal;
-    waterSurface->CalculateWaveHeightAndNormal(position, height, normal, positionTimeOffset);
     float lift = 0.0f;
     if (useAcceleration) {
-        lift = acceleration * (acceleration > 0.0f ? accelerationUpPositionInfluenceFactor
-                                                   : accelerationDownPositionInfluenceFactor);
+        lift = sums.acceleration * (sums.acceleration > 0.0f ? accelerationUpPositionInfluenceFactor
+                                                             : accelerationDownPositionInfluenceFactor);
     }
-    outPosition = Vector3(position.x, waterSurface->waterLevel + waterSurface->K + height + lift, position.y);
+    outPosition = Vector3(position.x, waterSurface->waterLevel + waterSurface->K + sums.height + lift, position.y);
+    Vector3 normal = sums.normal;
     if (useAcceleration) {
-        normal = normal + accelerationNormal * accelerationRotationInfluenceFactor;
+        normal = normal + sums.accelerationNormal * accelerationRotationInfluenceFactor;
         normal.Normalize();
     }
     Matrix3 turnMatrix;

@@ -15,6 +15,7 @@ class Matrix3;
 class Vector2;
 class Vector3;
 class WaterSurface;
+struct WaveSums;
 
 class FloatingObjectManager : public Object {
 public:
@@ -43,6 +44,11 @@ public:
     // The floating pose at sea point (position.x, position.y as z).
     void CalculatePositionAndRotation(const Vector2& position, float turn, Vector3& outPosition,
                                       Matrix3& outRotation, bool useAcceleration) const;
+    // The same pose from the waves already summed at that point (the height
+    // and normal at positionTimeOffset, the acceleration and its normal at
+    // accelerationTimeOffset), on the bound surface's level.
+    void CalculatePositionAndRotation(const Vector2& position, float turn, const WaveSums& sums,
+                                      Vector3& outPosition, Matrix3& outRotation, bool useAcceleration) const;
 
     // The heading that BuildRotationY turns back into the element's rotation.
     static float CalculateHeading(const GameElement& element);

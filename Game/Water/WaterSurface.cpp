@@ -216,55 +216,20 @@ void WaterSurface::Render() {
     }
 }
 
-void WaterSurface::EvaluateWaves(float cx, float cz, float t, float& height, Vector3& normal) const {
-    float h = 0.0f;
-    float sx = 0.0f;
-    float sz = 0.0f;
-    for (const Wave* wave : waves) {
-        const bool alongX = wave->dir == Wave::X;
-        const float p = wave->T * t + wave->F * (alongX ? cx : cz);
-        h += wave->A * ExtendedMath::Tabulated12BitSin(p);
-        const float slope = wave->A * (wave->F / (alongX ? gridSpacing.x : gridSpacing.y)) *
-                            ExtendedMath::Tabulated12BitCos(p);
-        if (alongX) {
-            sx += slope;
-        } else {
-            sz += slope;
-        }
-    }
-    height = h;
-    normal = Vector3(-sx, 1.0f, -sz);
-    normal.Normalize();
-}
-
 void WaterSurface::CalculateWaveHeightAndNormal(const Vector2& position, float& height, Vector3& normal,
                                                 float timeOffset) const {
-    EvaluateWaves(position.x / gridSpacing.x, position.y / gridSpacing.y, clock + timeOffset, height, normal);
+    WaveSums sums;
+    SumWaves<TableSine, WAVE_HEIGHT>(position, timeOffset, 0.0f, sums);
+    height = sums.height;
+    normal = sums.normal;
 }
 
 void WaterSurface::CalculateWaveAccelerationAndAccelerationNormal(const Vector2& position, float& acceleration,
                                                                   Vector3& normal, float timeOffset) const {
-    const float cx = position.x / gridSpacing.x;
-    const float cz = position.y / gridSpacing.y;
-    const float t = clock + timeOffset;
-    float a = 0.0f;
-    float ax = 0.0f;
-    float az = 0.0f;
-    for (const Wave* wave : waves) {
-        const bool alongX = wave->dir == Wave::X;
-        const float p = wave->T * t + wave->F * (alongX ? cx : cz);
-        const float k = wave->F / (alongX ? gridSpacing.x : gridSpacing.y);
-        a += -wave->A * k * k * ExtendedMath::Tabulated12BitSin(p);
-        const float slope = -wave->A * k * k * k * ExtendedMath::Tabulated12BitCos(p);
-        if (alongX) {
-            ax += slope;
-        } else {
-            az += slope;
-        }
-    }
-    acceleration = a;
-    normal = Vector3(-ax, 1.0f, -az);
-    normal.Normalize();
+    WaveSums sums;
+    SumWaves<TableSine, WAVE_ACCELERATION>(position, 0.0f, timeOffset, sums);
+    acceleration = sums.acceleration;
+    normal = sums.accelerationNormal;
 }
 
 void WaterSurface::PrepareVertexConstants() {

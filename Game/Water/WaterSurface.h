@@ -17,6 +17,7 @@
 #include "Library/GameElements/GameElement.h"
 #include "Library/Graphics/RenderState.h"
 #include "Library/Graphics/VertexDescriptor.h"
+#include "Library/Math/ExtendedMath.h"
 #include "Library/Math/IVector2.h"
 #include "Library/Math/Vector2.h"
 #include "Library/Math/Vector3.h"
@@ -27,6 +28,15 @@ class IRect;
 class Material;
 class Mesh;
 class Texture;
+
+// The waves at one point: the height offset and normal at one time, the
+// acceleration (second spatial derivative) and its normal at another.
+struct WaveSums {
+    float height = 0.0f;
+    Vector3 normal;
+    float acceleration = 0.0f;
+    Vector3 accelerationNormal;
+};
 
 class WaterSurface : public GameElement {
 public:
@@ -98,6 +108,19 @@ public:
     // The waves' second spatial derivative and a normal from its slope.
     void CalculateWaveAccelerationAndAccelerationNormal(const Vector2& position, float& acceleration,
                                                         Vector3& normal, float timeOffset) const;
+
+    // The sums of the waves that PARTS asks for (WAVE_HEIGHT, WAVE_ACCELERATION
+    // or both) in one pass; both queries above are this pass with the table
+    // sine. Sine supplies Sin and Cos, so the same sums can be taken with
+    // another sine.
+    static constexpr int WAVE_HEIGHT = 1;
+    static constexpr int WAVE_ACCELERATION = 2;
+    struct TableSine {
+        static float Sin(float x) { return ExtendedMath::Tabulated12BitSin(x); }
+        static float Cos(float x) { return ExtendedMath::Tabulated12BitCos(x); }
+    };
+    template <class Sine, int PARTS>
+    void SumWaves(const Vector2& position, float heightTimeOffset, float accelerationTimeOffset, WaveSums& sums) const;
 
     Mesh* mesh = nullptr;          // owned; null when nothing is visible
     Material* material = nullptr;  // the mesh's batch material (the mesh owns it)
@@ -182,11 +205,52 @@ private:
         float swayU, swayV;
     };
 
-    // Height offset and slopes at (cx, cz) in cells, at time t.
-    void EvaluateWaves(float cx, float cz, float t, float& height, Vector3& normal) const;
     void PrepareVertexConstants();
     void CalculateTextureCoordinates(float x, float z, Vertex& vertex) const;
 
     TextureMotion textureMotion[2] = {};
     uint32_t packedWaterColor = 0;
 };
+
+template <class Sine, int PARTS>
+void WaterSurface::SumWaves(const Vector2& position, float heightTimeOffset, float accelerationTimeOffset,
+                            WaveSums& sums) const {
+    constexpr bool HEIGHT = (PARTS & WAVE_HEIGHT) != 0;
+    constexpr bool ACCELERATION = (PARTS & WAVE_ACCELERATION) != 0;
+    const float cx = position.x / gridSpacing.x;
+    const float cz = position.y / gridSpacing.y;
+    const float tHeight = clock + heightTimeOffset;
+    const float tAcceleration = clock + accelerationTimeOffset;
+    float h = 0.0f;
+    float sx = 0.0f;
+    float sz = 0.0f;
+    float a = 0.0f;
+    float ax = 0.0f;
+    float az = 0.0f;
+    for (const Wave* wave : waves) {
+        const bool alongX = wave->dir == Wave::X;
+        const float cells = wave->F * (alongX ? cx : cz);
+        // Radians per world unit.
+        const float k = wave->F / (alongX ? gridSpacing.x : gridSpacing.y);
+        if constexpr (HEIGHT) {
+            const float p = wave->T * tHeight + cells;
+            h += wave->A * Sine::Sin(p);
+            (alongX ? sx : sz) += wave->A * k * Sine::Cos(p);
+        }
+        if constexpr (ACCELERATION) {
+            const float q = wave->T * tAcceleration + cells;
+            a += -wave->A * k * k * Sine::Sin(q);
+            (alongX ? ax : az) += -wave->A * k * k * k * Sine::Cos(q);
+        }
+    }
+    if constexpr (HEIGHT) {
+        sums.height = h;
+        sums.normal = Vector3(-sx, 1.0f, -sz);
+        sums.normal.Normalize();
+    }
+    if constexpr (ACCELERATION) {
+        sums.acceleration = a;
+        sums.accelerationNormal = Vector3(-ax, 1.0f, -az);
+        sums.accelerationNormal.Normalize();
+    }
+}

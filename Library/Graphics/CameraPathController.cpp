@@ -1,6 +1,7 @@
 #include "Library/Graphics/CameraPathController.h"
 
 #include "Library/Debug/Debug.h"
+#include "Library/Graphics/Rig/AnimationTracker.h"
 #include "Library/Graphics/Rig/Rig.h"
 #include "Library/Graphics/Rig/RigModel.h"
 #include "Library/Math/Matrix4.h"

@@ -75,6 +75,12 @@ public:
 
     // Once: the box and sphere of the first position stream.
     void ComputeBoundingVolumes();
+    // Volumes known without the vertices (a model file's bone box); no longer dirty.
+    void SetBoundingVolumes(const AABB& box, const Sphere& sphere) {
+        aaBoundingBox = box;
+        boundingSphere = sphere;
+        areBoundingVolumesDirty = false;
+    }
     // Some texture of some batch material is meant to be drawn with its alpha.
     bool CalcUseAlpha() const;
 

@@ -14,9 +14,6 @@ namespace {
 
 // Table samples run from −π to π inclusive, 4095 steps apart.
 constexpr float TABLE_STEP = 2.0f * Math::PI / 4095.0f;
-// Table entries per radian.
-constexpr float TABLE_FACTOR = 4095.0f / ExtendedMath::DOUBLE_PI;
-constexpr int TABLE_MASK = ExtendedMath::SIN_TABLE_SIZE - 1;
 constexpr float FASTER_SIN_B = 4.0f / Math::PI;
 constexpr float FASTER_SIN_C = -4.0f / (Math::PI * Math::PI);
 
@@ -37,29 +34,19 @@ void ExtendedMath::Exit() {
     inited = false;
 }
 
-int ExtendedMath::TableIndex(float scaled) {
-    // Truncation toward zero, then the low 12 bits (two's complement below
-    // zero). Values beyond 32 bits are first brought near by whole table
-    // turns, which keeps the same low bits without an out-of-range cast; NaN
-    // and the infinities (whose remainder is NaN) read entry 0.
-    if (!(std::fabs(scaled) < 2147483648.0f)) {
-        scaled = std::isfinite(scaled) ? std::fmod(scaled, static_cast<float>(SIN_TABLE_SIZE)) : 0.0f;
-    }
+int ExtendedMath::WrappedTableIndex(float scaled) {
+    // Values beyond 32 bits are first brought near by whole table turns,
+    // which keeps the same low bits without an out-of-range cast; NaN and the
+    // infinities (whose remainder is NaN) read entry 0.
+    scaled = std::isfinite(scaled) ? std::fmod(scaled, static_cast<float>(SIN_TABLE_SIZE)) : 0.0f;
     return static_cast<int32_t>(scaled) & TABLE_MASK;
 }
 
-float ExtendedMath::TableEntry(int index) {
+float ExtendedMath::ComputedTableEntry(int index) {
     // Before Init (or after Exit) the entry is computed as Init would have
     // stored it, instead of reading a table that is not there.
-    if (!inited) {
-        return Sample(index);
-    }
-    return sinTable[static_cast<size_t>(index)];
+    return Sample(index);
 }
-
-float ExtendedMath::Tabulated12BitSin(float x) { return TableEntry(TableIndex(TABLE_FACTOR * (x + PI))); }
-
-float ExtendedMath::Tabulated12BitCos(float x) { return TableEntry(TableIndex(TABLE_FACTOR * (x - HALF_PI))); }
 
 float ExtendedMath::FasterSin(float x) { return FASTER_SIN_B * x + FASTER_SIN_C * x * std::fabs(x); }
 

@@ -5,6 +5,8 @@
 // areas), vector interpolation, a rotation frame from a right and an up
 // vector, and small rectangle and range helpers. Angles are radians.
 
+#include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "Library/Math/MathUtil.h"
@@ -29,10 +31,11 @@ public:
     static const std::vector<float>& GetSinTable() { return sinTable; }
 
     // The table entry at x (no interpolation). The table samples FasterSin
-    // from −π to π, so these are as accurate as FasterSin, not as sin.
-    static float Tabulated12BitSin(float x);
+    // from −π to π, so these are as accurate as FasterSin, not as sin. Inline:
+    // the waves of the sea call them in their inner loops.
+    static float Tabulated12BitSin(float x) { return TableEntry(TableIndex(TABLE_FACTOR * (x + PI))); }
     // Reads the table a quarter turn ahead of x, to within one or two entries.
-    static float Tabulated12BitCos(float x);
+    static float Tabulated12BitCos(float x) { return TableEntry(TableIndex(TABLE_FACTOR * (x - HALF_PI))); }
     // (4/π)·x − (4/π²)·x·|x|: exact at 0, ±π/2 and ±π; meant for x in [−π, π].
     static float FasterSin(float x);
     // FasterSin corrected towards the sine: y + 0.225·(y·|y| − y).
@@ -71,8 +74,27 @@ public:
     }
 
 private:
-    static int TableIndex(float scaled);
-    static float TableEntry(int index);
+    // Table entries per radian.
+    static constexpr float TABLE_FACTOR = 4095.0f / DOUBLE_PI;
+    static constexpr int TABLE_MASK = SIN_TABLE_SIZE - 1;
+
+    // Truncation toward zero, then the low 12 bits (two's complement below
+    // zero). Angles too large for a 32-bit truncation, NaN and the
+    // infinities take the out-of-line path.
+    static int TableIndex(float scaled) {
+        if (std::fabs(scaled) < 2147483648.0f) [[likely]] {
+            return static_cast<int32_t>(scaled) & TABLE_MASK;
+        }
+        return WrappedTableIndex(scaled);
+    }
+    static int WrappedTableIndex(float scaled);
+    static float TableEntry(int index) {
+        if (inited) [[likely]] {
+            return sinTable[static_cast<size_t>(index)];
+        }
+        return ComputedTableEntry(index);
+    }
+    static float ComputedTableEntry(int index);
 
     inline static std::vector<float> sinTable;
     inline static bool inited = false;

@@ -3,8 +3,10 @@
 //     make_fuzz_seeds OUTPUT SAMPLE_DISC FIXTURES
 //
 // Files of the assembled sample disc go to the targets that read their kind,
-// the files of FIXTURES/<target>/ to that target, and binary seeds are written
-// by our writers and by the engine's own encoders (font caches, the banner).
+// the files of FIXTURES/<target>/ to that target, the hand-written model
+// files beside FIXTURES (*.rig.hex) to the model-file target, and binary seeds
+// are written by our writers and by the engine's own encoders (font caches,
+// the banner).
 
 #include <bit>
 #include <cstdio>
@@ -28,16 +30,19 @@
 #include "Library/Text/Font.h"
 #include "Library/Util/ByteOrder.h"
 #include "fuzz/support/ProfileManagers.h"
+#include "tests/ModelRuntime/SampleRigTree.h"
+#include "tests/support/RigFiles.h"
 #include "tests/support/SaveFiles.h"
 #include "tools/writers/BinaryXmlWriter.h"
 #include "tools/writers/GlyphSheet.h"
-#include "tools/writers/PackageWriter.h"
 #include "tools/writers/ModelFileBuilder.h"
-#include "tools/writers/SaveGameWriter.h"
-#include "tools/writers/TplWriter.h"
+#include "tools/writers/PackageWriter.h"
 #include "tools/writers/SaveFile.h"
+#include "tools/writers/SaveGameWriter.h"
 #include "tools/writers/SectionCompressor.h"
+#include "tools/writers/SoundArchiveWriter.h"
 #include "tools/writers/TgaFile.h"
+#include "tools/writers/TplWriter.h"
 #include "tools/writers/WiiFile.h"
 #include "tools/writers/ZereEncoder.h"
 
@@ -72,7 +77,7 @@ std::vector<const char*> ReadersOf(const std::string& path) {
         return {"Xml"};
     }
     if (extension == ".rig") {
-        return {"ModelScene", "AnimationSampling"};
+        return {"ModelScene", "AnimationSampling", "AnimatedModel"};
     }
     if (extension == ".csv" && path.rfind("common/", 0) == 0) {
         return {"TextTable", "Markup"};
@@ -94,6 +99,9 @@ std::vector<const char*> ReadersOf(const std::string& path) {
     }
     if (path.rfind("common/misc/fonts/", 0) == 0 && extension == ".txt") {
         return {"KeyLine"};
+    }
+    if (extension == ".brsar") {
+        return {"SoundArchive"};
     }
     return {};
 }
@@ -243,6 +251,61 @@ void SectionSeeds() {
     }
 }
 
+// Model files in all four layouts (pointer size, byte order): the sample
+// tree of every kind of member, stored and with compressed sections, its
+// older layout (converted when loaded), the small tree of the hand-written
+// fixtures, and those fixtures themselves.
+void ModelFileSeeds(const fs::path& hexFixtures) {
+    const SampleRigTree sample;
+    const SampleRigTree old(true);
+    const SmallRigTree small;
+    for (int pointerSize : {32, 64}) {
+        for (bool littleEndian : {false, true}) {
+            const std::string way = std::to_string(pointerSize) + (littleEndian ? "_little" : "_big");
+            rigw::Options options = sample.Options(pointerSize, littleEndian);
+            Seed("ModelFile", "sample_" + way + ".rig", sample.Write(options));
+            for (int s = 0; s < options.sectionCount; ++s) {
+                options.sections[s].format = static_cast<uint32_t>(s % 3);  // stored, Rezad0, Voduz1
+            }
+            Seed("ModelFile", "sample_compressed_" + way + ".rig", sample.Write(options));
+            rigw::Options oldOptions = old.Options(pointerSize, littleEndian);
+            oldOptions.typeTag = rigw::OLD_FILE_INFO_TYPE_TAG;
+            if (pointerSize == 32) {
+                oldOptions.magic = rigw::Magic::Old;
+            }
+            Seed("ModelFile", "old_layout_" + way + ".rig", old.Write(oldOptions));
+            Seed("ModelFile", "small_" + way + ".rig", small.Write(small.Options(pointerSize, littleEndian)));
+        }
+    }
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(hexFixtures, error)) {
+        const std::string name = entry.path().filename().string();
+        const std::string suffix = ".rig.hex";
+        if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
+            Seed("ModelFile", "fixture_" + name.substr(0, name.size() - 4), ParseHex(ReadTextFile(entry.path())));
+        }
+    }
+}
+
+// Sound archives beside the sample disc's: one of every kind of sound, one
+// wave in one group, streams only, none at all.
+void SoundArchiveSeeds() {
+    SoundArchiveWriter every;
+    every.AddWave("WSD_CLICK", 150)
+        .AddWave("WSD_LOOP", 2000, true)
+        .AddWave("WSD_ALONE", 100)
+        .AddStream("STRM_INSIDE", 2000, true, 4000)
+        .AddStream("STRM_ONCE", 1000, false, 3200)
+        .AddStream("STRM_KORVAL_SEA", 1000, true, 4000, "STRM_KORVAL_SEA.stream")
+        .AddGroup("Shared", {"WSD_CLICK", "WSD_LOOP"})
+        .AddGroup("Movement", {"WSD_LOOP"});
+    Seed("SoundArchive", "every_kind.brsar", every.Write());
+    Seed("SoundArchive", "one_wave.brsar", SoundArchiveWriter().AddWave("W", 40).AddGroup("G", {"W"}).Write());
+    Seed("SoundArchive", "streams.brsar",
+         SoundArchiveWriter().AddStream("A", 500, false, 2000).AddStream("B", 300, true, 6400).Write());
+    Seed("SoundArchive", "empty.brsar", SoundArchiveWriter().Write());
+}
+
 // Zere levels of both versions, with and without alpha, in shift mode, and
 // one small enough to be stored raw.
 void ZereSeeds() {
@@ -319,6 +382,23 @@ void ModelSeeds() {
         Seed("ModelScene", "rock_stored.rig", bytes);
     } else {
         failed = true;
+    }
+}
+
+// The sample disc's model files as terrain pieces: each prefixed by the
+// piece's name (its length, then the name), as the terrain target reads them.
+void TerrainSeeds(const fs::path& sampleDisc) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(sampleDisc / "common" / "models", error)) {
+        const std::string name = entry.path().stem().string();
+        if (entry.path().extension() != ".rig" || name.size() > 255) {
+            continue;
+        }
+        Bytes bytes(1, static_cast<uint8_t>(name.size()));
+        bytes.insert(bytes.end(), name.begin(), name.end());
+        const Bytes file = ReadFile(entry.path());
+        bytes.insert(bytes.end(), file.begin(), file.end());
+        Seed("TerrainArchetype", name + ".seed", bytes);
     }
 }
 
@@ -467,11 +547,14 @@ int main(int argc, char** argv) {
     ZereSeeds();
     FontSeeds();
     SectionSeeds();
+    ModelFileSeeds(fs::path(argv[3]).parent_path());
+    SoundArchiveSeeds();
     BannerSeeds();
     SaveGameSeeds();
     ProfileSeeds();
     SettingsFileSeeds();
     TexturePaletteSeeds();
     ModelSeeds();
+    TerrainSeeds(argv[2]);
     return failed ? 1 : 0;
 }

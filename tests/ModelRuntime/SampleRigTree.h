@@ -45,7 +45,7 @@ struct SampleRigTree : WrittenRigTree {
             return m;
         };
         vertexType = g.AddType({member(Real32, "Position", 3), member(Int16, "UV", 2), member(UInt8, "Color", 4)});
-        propertyType = g.AddType({member(String, "Key"), member(Int32, "Value"), member(Real16, "Weight")});
+        propertyType = g.AddType({member(rigw::String, "Key"), member(Int32, "Value"), member(Real16, "Weight")});
 
         root = g.AddObject(types.fileInfo);
         g.SetString(root, oldLayout ? "SourceFileName" : "FromFileName", std::string("sample.max"));
@@ -278,7 +278,7 @@ struct SmallRigTree : WrittenRigTree {
             m.type = type;
             return m;
         };
-        rootType = graph.AddType({member(String, "Name"), member(Reference, "Leaf", 1), member(Real32, "Scale")});
+        rootType = graph.AddType({member(rigw::String, "Name"), member(Reference, "Leaf", 1), member(Real32, "Scale")});
         leafType = graph.AddType({member(Int16, "A"), member(Real32, "B")});
         root = graph.AddObject(rootType);
         leaf = graph.AddObject(leafType);

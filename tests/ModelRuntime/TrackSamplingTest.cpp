@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <iterator>
+#include <vector>
 
 #include "AnimationRig.h"
 #include "FloatsNear.h"
@@ -71,6 +74,60 @@ TEST_F(TrackSamplingTest, SpecialisedSamplersAgreeWithTheGeneralOne) {
     rig::SampleTrackIII({0, 1, false, false, 0}, &track, &bound, bones[0].LocalTransform, nullptr, parent, world,
                         nullptr);
     EXPECT_TRUE(FloatsNear(world, parent, 16, 0));
+}
+
+// A bound track keeps the window it last decoded; whatever came before, each
+// sample must equal the one of a track that decodes afresh, to the bit.
+TEST_F(TrackSamplingTest, ReusedWindowsGiveTheSamplesOfFreshOnes) {
+    std::vector<float> knots;
+    std::vector<float> positions;
+    std::vector<float> orientations;
+    for (int k = 0; k < 9; ++k) {
+        const float t = static_cast<float>(k) / 8.0f;
+        const float half = 0.3f * std::sin(6.0f * t);
+        knots.push_back(t);
+        positions.insert(positions.end(), {std::cos(5.0f * t), 0.5f * t, -t});
+        orientations.insert(orientations.end(), {std::sin(half), 0.0f, 0.0f, std::cos(half)});
+    }
+    const struct {
+        rig::curve2 position, orientation;
+    } pairs[] = {
+        {curves.Quantised(rig::D3K16uC16uFormat, 3, 3, knots, positions),
+         curves.Quantised(rig::D4nK16uC15uFormat, 3, 4, knots, orientations)},
+        {curves.Quantised(rig::D3K8uC8uFormat, 2, 3, knots, positions),
+         curves.Quantised(rig::D4nK8uC7uFormat, 2, 4, knots, orientations)},
+        {curves.Float(3, 3, knots, positions), curves.Float(3, 4, knots, orientations)},
+    };
+    // Forward and back across knots, both ends, loop states and durations.
+    const rig::sample_context contexts[] = {
+        {0.0f, 1.0f, false, false, 0},  {0.01f, 1.0f, false, false, 0}, {0.02f, 1.0f, true, true, 0},
+        {0.02f, 1.0f, false, false, 0}, {0.4f, 1.0f, false, false, 0},  {0.41f, 1.0f, false, false, 0},
+        {0.41f, 2.0f, true, true, 0},   {0.95f, 1.0f, false, true, 0},  {0.99f, 1.0f, false, true, 0},
+        {0.99f, 1.5f, false, true, 0},  {0.99f, 1.5f, false, false, 0}, {0.3f, 1.0f, true, false, 0},
+        {0.05f, 1.0f, true, false, 0},  {0.05f, 2.0f, true, false, 0},  {0.05f, 2.0f, true, true, 0},
+        {1.0f, 1.0f, false, false, 0},
+    };
+    alignas(16) float parent[16];
+    rig::BuildCompositeTransform4x4(MakeTransform(1, 2, 3, 0.2f), parent);
+    for (size_t p = 0; p < std::size(pairs); ++p) {
+        const rig::transform_track track = Track(pairs[p].position, pairs[p].orientation, curves.Identity(9));
+        rig::bound_transform_track kept = {};
+        rig::SampleTrackUUULocalAtTime0(&track, kept.LODTransform);
+        for (size_t c = 0; c < std::size(contexts); ++c) {
+            rig::bound_transform_track fresh = kept;
+            rig::ClearCurveWindows(fresh);
+            float world[16], composite[16], freshWorld[16], freshComposite[16];
+            for (auto sampler : {rig::SampleTrackAAI, rig::SampleTrackAII, rig::SampleTrackCAI}) {
+                sampler(contexts[c], &track, &kept, bones[0].LocalTransform, bones[0].InverseWorld4x4, parent, world,
+                        composite);
+                rig::ClearCurveWindows(fresh);
+                sampler(contexts[c], &track, &fresh, bones[0].LocalTransform, bones[0].InverseWorld4x4, parent,
+                        freshWorld, freshComposite);
+                EXPECT_EQ(std::memcmp(world, freshWorld, sizeof(world)), 0) << p << " " << c;
+                EXPECT_EQ(std::memcmp(composite, freshComposite, sizeof(composite)), 0) << p << " " << c;
+            }
+        }
+    }
 }
 
 TEST_F(TrackSamplingTest, LocalSamplesWriteOnlyTheFlagsOfWhatTheyHave) {

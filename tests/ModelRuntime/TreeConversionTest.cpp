@@ -107,7 +107,7 @@ TEST_F(TreeConversionTest, AConversionThatCannotAllocateGivesNoRoot) {
     rig::deallocate_callback* deallocate;
     rig::GetAllocator(allocate, deallocate);
     static int allowed;
-    allowed = 2;  // the two pointer hashes of the sizing pass, then nothing
+    allowed = 4;  // the two pointer hashes of the sizing pass (record and buffer each), then nothing
     rig::SetAllocator(
         [](const char* file, int32_t line, int32_t alignment, int32_t size) -> void* {
             return allowed-- > 0 ? rig::BasicTrackedAllocate(file, line, alignment, size) : nullptr;
@@ -235,6 +235,90 @@ TEST_F(TreeConversionTest, ObjectsOfUnchangedTypesAreShared) {
     const rig::bone* shared = converted->Bones;
     EXPECT_EQ(shared, &bone);
     EXPECT_EQ(rig::GetConvertedTreeSize(wrapper, &source, current), 16) << "12 bytes on a multiple of 8";
+    rig::CallDeallocate("test", 1, converted);
+}
+
+// ---- One object reached as two types ------------------------------------------------
+
+// A leaf of three integers that a damaged file references once as a type of
+// its first member only and once as the whole; both types change kind when
+// converted, so each reach alone would get a copy of its own size.
+#pragma pack(push, 4)
+struct Leaf {
+    int32_t X, Y, Z;
+};
+struct ConvertedLeaf {
+    float X, Y, Z;
+};
+struct TwoReaches {
+    void* Short;
+    void* Full;
+};
+struct SharedReaches {
+    void* Short;
+    int32_t Count;
+    void** Leaves;
+};
+#pragma pack(pop)
+
+const rig::data_type_definition ShortLeafType[] = {{rig::Int32Member, "X"}, {rig::EndMember}};
+const rig::data_type_definition ShortRealLeafType[] = {{rig::Real32Member, "X"}, {rig::EndMember}};
+const rig::data_type_definition FullLeafType[] = {
+    {rig::Int32Member, "X"}, {rig::Int32Member, "Y"}, {rig::Int32Member, "Z"}, {rig::EndMember}};
+const rig::data_type_definition FullRealLeafType[] = {
+    {rig::Real32Member, "X"}, {rig::Real32Member, "Y"}, {rig::Real32Member, "Z"}, {rig::EndMember}};
+
+// Found by fuzzing: the copy made for the short type was handed to the full
+// reach, whose members were then read and written past the converted block.
+TEST_F(TreeConversionTest, AnObjectConvertedAsTwoTypesFailsTheConversion) {
+    const rig::data_type_definition source[] = {{rig::ReferenceMember, "Short", ShortLeafType},
+                                                {rig::ReferenceMember, "Full", FullLeafType},
+                                                {rig::EndMember}};
+    const rig::data_type_definition destination[] = {{rig::ReferenceMember, "Short", ShortRealLeafType},
+                                                     {rig::ReferenceMember, "Full", FullRealLeafType},
+                                                     {rig::EndMember}};
+    Leaf leaf = {1, 2, 3};
+    TwoReaches root = {&leaf, &leaf};
+    EXPECT_EQ(rig::GetConvertedTreeSize(source, &root, destination), -1);
+    EXPECT_EQ(rig::ConvertTree(source, &root, destination), nullptr);
+    EXPECT_GE(Errors("an object is referenced as two different types"), 2);
+
+    // Reached twice as one type, it is converted once and shared.
+    const rig::data_type_definition twiceFull[] = {{rig::ReferenceMember, "Short", FullLeafType},
+                                                   {rig::ReferenceMember, "Full", FullLeafType},
+                                                   {rig::EndMember}};
+    const rig::data_type_definition twiceFullReal[] = {{rig::ReferenceMember, "Short", FullRealLeafType},
+                                                       {rig::ReferenceMember, "Full", FullRealLeafType},
+                                                       {rig::EndMember}};
+    TwoReaches* converted = static_cast<TwoReaches*>(rig::ConvertTree(twiceFull, &root, twiceFullReal));
+    ASSERT_NE(converted, nullptr);
+    EXPECT_EQ(converted->Short, converted->Full);
+    EXPECT_EQ(static_cast<ConvertedLeaf*>(converted->Full)->Z, 3.0f);
+    rig::CallDeallocate("test", 1, converted);
+}
+
+// A pointer array of an unchanged type is shared with the source; a slot
+// whose object another reach converted into another type keeps the source
+// object (and the source's array is left as it was).
+TEST_F(TreeConversionTest, ASharedSlotKeepsAnObjectConvertedIntoAnotherType) {
+    const rig::data_type_definition source[] = {{rig::ReferenceMember, "Short", ShortLeafType},
+                                                {rig::ArrayOfReferencesMember, "Leaves", FullLeafType},
+                                                {rig::EndMember}};
+    const rig::data_type_definition destination[] = {{rig::ReferenceMember, "Short", ShortRealLeafType},
+                                                     {rig::ArrayOfReferencesMember, "Leaves", FullLeafType},
+                                                     {rig::EndMember}};
+    Leaf leaf = {1, 2, 3};
+    void* leaves[1] = {&leaf};
+    SharedReaches root = {&leaf, 1, leaves};
+    SharedReaches* converted = static_cast<SharedReaches*>(rig::ConvertTree(source, &root, destination));
+    ASSERT_NE(converted, nullptr);
+    ASSERT_NE(converted->Short, nullptr);
+    EXPECT_NE(converted->Short, static_cast<void*>(&leaf));
+    EXPECT_EQ(static_cast<ConvertedLeaf*>(converted->Short)->X, 1.0f);
+    void** const shared = converted->Leaves;  // a packed member: read by value
+    EXPECT_EQ(shared, leaves);
+    EXPECT_EQ(leaves[0], static_cast<void*>(&leaf));
+    EXPECT_EQ(static_cast<Leaf*>(shared[0])->Z, 3);
     rig::CallDeallocate("test", 1, converted);
 }
 

@@ -8,6 +8,7 @@
 #include "Library/Graphics/Material.h"
 #include "Library/Graphics/Mesh.h"
 #include "Library/Graphics/Rig/Rig.h"
+#include "Library/Graphics/Rig/RigMesh.h"
 #include "Library/Graphics/VertexDescriptor.h"
 #include "Library/Graphics/VertexUnit.h"
 #include "Library/Graphics/wii/RenderDevice.h"
@@ -167,9 +168,13 @@ Mesh* RigMeshTemplate::CreateMesh(const VertexDescriptor& layout, bool withIndex
     VertexUnit* unit = CreateVertexUnit(layout);
     AttributeStream* indices = withIndexBuffer ? CreateIndexBuffer() : nullptr;
     Mesh* mesh = new Mesh(unit, indices);
-    if (!withBatches) {
-        return mesh;
+    if (withBatches) {
+        AddBatches(*mesh, withMaterials);
     }
+    return mesh;
+}
+
+void RigMeshTemplate::AddBatches(Mesh& mesh, bool withMaterials) const {
     // A batch without material draws with the states of the batch before it,
     // so the first drawn group of each run carries the run's material.
     int materialRun = -1;
@@ -187,10 +192,8 @@ Mesh* RigMeshTemplate::CreateMesh(const VertexDescriptor& layout, bool withIndex
                 }
             }
         }
-        mesh->AddBatch(0, 0, GetVertexCount(), group.firstIndex, group.primitiveCount, material,
-                       group.primitiveType);
+        mesh.AddBatch(0, 0, GetVertexCount(), group.firstIndex, group.primitiveCount, material, group.primitiveType);
     }
-    return mesh;
 }
 
 Mesh* RigMeshTemplate::CreateMesh(bool withIndexBuffer, bool withBatches, bool withMaterials) const {
@@ -200,8 +203,7 @@ Mesh* RigMeshTemplate::CreateMesh(bool withIndexBuffer, bool withBatches, bool w
     return CreateMesh(layout, withIndexBuffer, withBatches, withMaterials);
 }
 
-// Skinned meshes come with the animated model.
-RigMesh* RigMeshTemplate::CreateRigMesh() const { return nullptr; }
+RigMesh* RigMeshTemplate::CreateRigMesh() const { return new RigMesh(*this); }
 
 bool RigMeshTemplate::IsRigid() const { return RigMeshIsRigid(rigMesh) != 0; }
 

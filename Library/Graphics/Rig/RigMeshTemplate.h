@@ -99,6 +99,10 @@ public:
     Mesh* CreateMesh(const VertexDescriptor& layout, bool withIndexBuffer, bool withBatches,
                      bool withMaterials) const;
     Mesh* CreateMesh(bool withIndexBuffer, bool withBatches, bool withMaterials) const;
+    // A batch per valid group, the first group of each run carrying its
+    // material's textures when withMaterials (an empty material when the
+    // template has none).
+    void AddBatches(Mesh& mesh, bool withMaterials) const;
     // A skinned instance of this template; the caller owns it.
     RigMesh* CreateRigMesh() const;
     bool IsRigid() const;

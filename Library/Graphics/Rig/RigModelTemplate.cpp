@@ -5,7 +5,9 @@
 
 #include "Console/OS.h"
 #include "Library/Graphics/Model.h"
+#include "Library/Graphics/Rig/RigAnimationSampler.h"
 #include "Library/Graphics/Rig/RigMeshTemplate.h"
+#include "Library/Graphics/Rig/RigModel.h"
 #include "Library/Graphics/VertexDescriptor.h"
 #include "ModelRuntime/EntryPoints.h"
 #include "ModelRuntime/Unaligned.h"
@@ -156,10 +158,15 @@ RigModelTemplate::RigModelTemplate(rig::model* model) : rigModel(model), skeleto
 
 RigModelTemplate::~RigModelTemplate() { delete skeleton; }
 
-// Animated instances come with the animated model; until then there is none.
-RigModel* RigModelTemplate::InstantiateModel() { return nullptr; }
+RigModel* RigModelTemplate::InstantiateModel() {
+    rig_model_instance* instance = RigInstantiateModel(rigModel);
+    return instance ? new RigModel(instance, this) : nullptr;
+}
 
-RigAnimationSampler* RigModelTemplate::InstantiateAnimationSampler() { return nullptr; }
+RigAnimationSampler* RigModelTemplate::InstantiateAnimationSampler() {
+    rig_model_instance* instance = RigInstantiateModel(rigModel);
+    return instance ? new RigAnimationSampler(instance, this) : nullptr;
+}
 
 Model* RigModelTemplate::CreateModel(bool withIndexBuffer, bool withBatches, bool withMaterials) const {
     Model* model = new Model();

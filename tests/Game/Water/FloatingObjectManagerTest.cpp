@@ -129,6 +129,38 @@ TEST_F(FloatingObjectManagerTest, WithoutAccelerationTheBodyFollowsTheSurface) {
     EXPECT_GT(forward.DotProduct(turned), 0.95f);
 }
 
+// The pose takes both wave sums in one pass; it must place the body exactly
+// where the surface's own two queries put it (waves along both axes, cells
+// that are not square, the two time offsets apart).
+TEST_F(FloatingObjectManagerTest, OnePassOverTheWavesMatchesTheQueries) {
+    WaterSurface surface;
+    Configure(surface, {{1.0f, 0.33f, 0.5f, 1.0f}, {2.0f, 0.45f, 0.12f, 0.0f}, {0.7f, 1.3f, 0.07f, 0.0f}});
+    surface.gridSpacing = Vector2(0.37f, 0.83f);
+    surface.clock = 3.5f;
+    FloatingObjectManager manager;
+    manager.waterSurface = &surface;
+    manager.accelerationTimeOffset = 0.05f;
+    for (const Vector2& point : {Vector2(0.0f, 0.0f), Vector2(3.3f, -2.7f), Vector2(-41.0f, 17.5f)}) {
+        for (const bool useAcceleration : {true, false}) {
+            WaveSums sums;
+            surface.CalculateWaveHeightAndNormal(point, sums.height, sums.normal, manager.positionTimeOffset);
+            surface.CalculateWaveAccelerationAndAccelerationNormal(point, sums.acceleration, sums.accelerationNormal,
+                                                                   manager.accelerationTimeOffset);
+            Vector3 expectedPosition;
+            Matrix3 expectedRotation;
+            manager.CalculatePositionAndRotation(point, 0.4f, sums, expectedPosition, expectedRotation,
+                                                 useAcceleration);
+            Vector3 position;
+            Matrix3 rotation;
+            manager.CalculatePositionAndRotation(point, 0.4f, position, rotation, useAcceleration);
+            EXPECT_EQ(position, expectedPosition) << point.x;
+            for (int i = 0; i < 9; ++i) {
+                EXPECT_EQ(rotation.entry[i], expectedRotation.entry[i]) << point.x << " entry " << i;
+            }
+        }
+    }
+}
+
 TEST_F(FloatingObjectManagerTest, WithoutASurfaceTheAnswerIsCalm) {
     FloatingObjectManager manager;
     Vector3 position(9.0f, 9.0f, 9.0f);
