@@ -71,6 +71,12 @@ u32 homeBlockLimit = HOST_NAND_HOME_BLOCKS;
 u32 homeFileLimit = HOST_NAND_HOME_FILES;
 bool writeLimited = false;
 u64 writeBytesLeft = 0;
+// A power cut: calls left before it (0: none due), whether it struck, and
+// what a write cut short still stores.
+int powerCutIn = 0;
+bool isPowerOff = false;
+u32 powerCutBytesKept = 0;
+bool isWriteTorn = false;
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -89,6 +95,16 @@ u64 Remaining(u64 limit, u64 used) { return used < limit ? limit - used : 0; }
 // Counts a call and answers whether an injected result replaces it.
 bool Intercept(HostNANDCall call, s32& result) {
     ++callCounts[call];
+    if (isPowerOff) {
+        result = NAND_RESULT_FATAL_ERROR;
+        return true;
+    }
+    if (powerCutIn > 0 && --powerCutIn == 0) {
+        isPowerOff = true;
+        isWriteTorn = call == HOST_NAND_WRITE;
+        result = NAND_RESULT_FATAL_ERROR;
+        return true;
+    }
     bool fired = false;
     for (size_t i = 0; i < injections.size();) {
         Injection& injection = injections[i];
@@ -592,11 +608,9 @@ s32 NANDRead(NANDFileInfo* info, void* buffer, u32 length) {
     return static_cast<s32>(got);
 }
 
-s32 NANDWrite(NANDFileInfo* info, const void* buffer, u32 length) {
-    s32 result = NAND_RESULT_OK;
-    if (Intercept(HOST_NAND_WRITE, result)) {
-        return result;
-    }
+namespace {
+
+s32 WriteOpenFile(NANDFileInfo* info, const void* buffer, u32 length) {
     OpenFile* file = FindOpen(info);
     if (!file || length > 0x7FFFFFFFu || (!buffer && length > 0)) {
         return NAND_RESULT_INVALID;
@@ -640,6 +654,21 @@ s32 NANDWrite(NANDFileInfo* info, const void* buffer, u32 length) {
         }
     }
     return count < length ? NAND_RESULT_MAXBLOCKS : static_cast<s32>(count);
+}
+
+}  // namespace
+
+s32 NANDWrite(NANDFileInfo* info, const void* buffer, u32 length) {
+    s32 result = NAND_RESULT_OK;
+    if (Intercept(HOST_NAND_WRITE, result)) {
+        if (isWriteTorn) {
+            // The cut lands mid-write: the first bytes reach the memory.
+            isWriteTorn = false;
+            WriteOpenFile(info, buffer, std::min(length, powerCutBytesKept));
+        }
+        return result;
+    }
+    return WriteOpenFile(info, buffer, length);
 }
 
 s32 NANDSeek(NANDFileInfo* info, s32 offset, s32 whence) {
@@ -964,6 +993,15 @@ void HostNANDRunOutOfSpaceAfter(u32 bytes) {
     writeBytesLeft = bytes;
 }
 
+void HostNANDCutPower(int nth, u32 bytesKept) {
+    powerCutIn = nth > 0 ? nth : 1;
+    powerCutBytesKept = bytesKept;
+    isPowerOff = false;
+    isWriteTorn = false;
+}
+
+bool HostNANDIsPowerOff() { return isPowerOff; }
+
 void HostNANDSetSystemLimits(u32 blocks, u32 files) {
     systemBlockLimit = blocks;
     systemFileLimit = files;
@@ -1002,4 +1040,8 @@ void HostResetNAND() {
     homeFileLimit = HOST_NAND_HOME_FILES;
     writeLimited = false;
     writeBytesLeft = 0;
+    powerCutIn = 0;
+    isPowerOff = false;
+    powerCutBytesKept = 0;
+    isWriteTorn = false;
 }

@@ -1,5 +1,7 @@
 #include "Game/Main.h"
 
+#include "Game/GameSettings.h"
+
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -11,12 +13,14 @@
 #include "Game/GameData/FixedTimeSettings.h"
 #include "Game/GameData/GameData.h"
 #include "Game/GameData/GameDataParameter.h"
+#include "Game/GameSettings.h"
 #include "Game/Input/ForceFeedback.h"
 #include "Game/Input/InputMapperGame.h"
 #include "Game/LoadingScreen.h"
 #include "Game/Main/BuildVersion.h"
 #include "Game/PhoneCallSettings.h"
 #include "Game/SaveGame/SaveGame.h"
+#include "Game/SaveGame/SaveGameManager.h"
 #include "Game/SlideShowState.h"
 #include "Library/Base/Cast.h"
 #include "Library/Base/CastManager.h"
@@ -122,6 +126,12 @@ void Main::OnInitCore() {
 
     ForceFeedback::Instance()->Init();
     TerrainManager::Instance()->Init();
+
+    SaveGameManager* saves = SaveGameManager::Instance();
+    saves->Init();
+    if (saves->GetStatus() == SaveGameManager::STATUS_OK && saves->HasSettings()) {
+        saves->LoadSettings();
+    }
 }
 
 void Main::OnInit() {
@@ -138,6 +148,7 @@ void Main::OnInit() {
     CastManager* casts = CastManager::Instance();
     // The members are their singletons', not the cast's.
     if (Cast* global = casts->GetCast("global")) {
+        global->AddMember(GameSettings::Instance(), "Game Settings", false);
         global->AddMember(ForceFeedback::Instance(), "Force Feedback", false);
         global->AddMember(GameDataParameter::Instance(), "GameData Parameters", false);
         data->GetTriggerData().AddManagersToCast(*global);
@@ -164,7 +175,20 @@ void Main::OnInit() {
     casts->LoadSettings(dialogs, nullptr);
 }
 
+float Main::GetMusicVolume() { return GameSettings::Instance()->volumeMusic; }
+
+float Main::GetSfxVolume() { return GameSettings::Instance()->volumeSfx; }
+
+Object* Main::GetGameSettings() { return GameSettings::Instance(); }
+
+int Main::GetNeededUserBlocks() {
+    return SaveGameManager::HasInstance() ? SaveGameManager::Instance()->GetNeededUserBlocks() : 0;
+}
+
 void Main::OnExit() {
+    if (SaveGameManager::HasInstance()) {
+        SaveGameManager::Instance()->Exit();
+    }
     ExtendedMath::Exit();
     ForceFeedback::Instance()->Exit();
     AudioRegistry::Instance()->Exit();

@@ -49,6 +49,12 @@ public:
     void OnPauseMenu(GameState* mainState, bool open) override;
     // The avatar's gender picks the text table's female forms; false while no game data exists.
     bool IsAvatarFemale() override;
+    // The player's volumes from the game settings.
+    float GetMusicVolume() override;
+    float GetSfxVolume() override;
+    Object* GetGameSettings() override;
+    // The user blocks the last space check asked for.
+    int GetNeededUserBlocks() override;
 
     void CheckMainFlags();
     void PrepareLoadingScreen(const char* name, const GameState::ParamList& params);

@@ -43,12 +43,19 @@ void HostNANDInjectResult(HostNANDCall call, int nth, s32 result);
 // Space runs out after this many more bytes are written: the write that
 // crosses it stores what fits and answers NAND_RESULT_MAXBLOCKS.
 void HostNANDRunOutOfSpaceAfter(u32 bytes);
+// A power cut at the n-th call from now (1 is the next), counting every
+// call: the n-th, if a write, stores only its first `bytesKept` bytes,
+// otherwise it does nothing; it and every later call change nothing and
+// answer NAND_RESULT_FATAL_ERROR until HostResetNAND (the memory's files
+// stay, as after a restart).
+void HostNANDCutPower(int nth, u32 bytesKept);
+bool HostNANDIsPowerOff();
 void HostNANDSetSystemLimits(u32 blocks, u32 files);
 void HostNANDSetHomeLimits(u32 blocks, u32 files);
 // Calls made of one kind since the last reset.
 int HostNANDGetCallCount(HostNANDCall call);
 int HostNANDGetOpenFileCount();
 
-// Closes every open file and drops the injections, counters, limits, recorded
-// permissions and the current directory (the memory's files stay).
+// Closes every open file and drops the injections, a power cut, counters,
+// limits, recorded permissions and the current directory (the memory's files stay).
 void HostResetNAND();

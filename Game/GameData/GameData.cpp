@@ -4,7 +4,9 @@
 
 #include "Game/GameData/Statistics.h"
 #include "Game/SaveGame/SaveGame.h"
+#include "Game/SaveGame/SaveGameManager.h"
 #include "Library/Debug/Debug.h"
+#include "Library/Main/MainProgram.h"
 #include "Library/Math/MathUtil.h"
 
 const char* const GameData::FEATURE_NAMES[FEATURE_COUNT] = {
@@ -348,4 +350,13 @@ void GameData::ProcessLoadSave(SaveGame& save) {
     weatherData.ProcessLoadSave(save);
     certificatesData.ProcessLoadSave(save);
     statistics->ProcessLoadSave(save);
+}
+
+int GameData::Save() {
+    const SaveGameManager::Status status = SaveGameManager::Instance()->GetStatus();
+    if (status == SaveGameManager::STATUS_OK) {
+        GameState::ParamList params;
+        MainProgram::Instance()->PushOverlay("SaveState", params);
+    }
+    return status;
 }

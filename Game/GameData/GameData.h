@@ -109,6 +109,9 @@ public:
     void Update(float seconds);
     bool IsEndOfDay() const;
     void OnEndDayAndSave() { isNewGame = false; }
+    // Pushes the overlay "SaveState" when the save-game manager is ready and
+    // answers its status (0 when ready).
+    int Save();
     // Starts the next day at 08:00.
     void NewDay();
     // NewDay unless this is a new game's first day; then, in every case, the

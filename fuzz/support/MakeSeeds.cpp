@@ -22,6 +22,7 @@
 #include "Console/Host/OSHost.h"
 #include "Console/NAND.h"
 #include "Game/GameData/GameData.h"
+#include "Game/GameSettings.h"
 #include "Game/SaveGame/SaveGame.h"
 #include "Library/Base/Singleton.h"
 #include "Library/File/wii/NandFileSystem.h"
@@ -41,6 +42,7 @@
 #include "tools/writers/SectionCompressor.h"
 #include "tools/writers/SoundArchiveWriter.h"
 #include "tools/writers/TgaFile.h"
+#include "tools/writers/TplWriter.h"
 #include "tools/writers/WiiFile.h"
 #include "tools/writers/ZereEncoder.h"
 
@@ -472,10 +474,12 @@ void ProfileSeeds() {
         Bytes stored = {0};
         stored.insert(stored.end(), buffer.begin(), buffer.end());
         Seed("Profile", stem + ".sav", stored);
+        Seed("ProfileSlot", stem + ".sav", stored);
         SaveGame::Scramble(buffer.data(), static_cast<int>(buffer.size()), TEST_SAVE_KEY);
         Bytes plain = {1};
         plain.insert(plain.end(), buffer.begin(), buffer.end());
         Seed("Profile", stem + "_plain.sav", plain);
+        Seed("ProfileSlot", stem + "_plain.sav", plain);
     };
     SaveGame::SetMagicKey(TEST_SAVE_KEY);
     GameData* game = GameData::Instance();
@@ -494,6 +498,38 @@ void ProfileSeeds() {
     game->NextDay();
     seed("third_day", *game);
     ReleaseSingletons();
+}
+
+// Settings files written by the game settings themselves: the defaults and
+// changed options, as stored (first byte 0) and descrambled (1).
+void SettingsFileSeeds() {
+    SaveGame::SetMagicKey(TEST_SAVE_KEY);
+    const auto seed = [](const std::string& stem, GameSettings& settings) {
+        Bytes buffer(SaveGame::BUFFER_LENGTH);
+        SaveGame save;
+        save.BeginWrite(buffer.data(), static_cast<int>(buffer.size()));
+        settings.ProcessLoadSave(save);
+        save.EndWrite();
+        Bytes stored = {0};
+        stored.insert(stored.end(), buffer.begin(), buffer.end());
+        Seed("SettingsFile", stem + ".sav", stored);
+        SaveGame::Scramble(buffer.data(), static_cast<int>(buffer.size()), TEST_SAVE_KEY);
+        Bytes plain = {1};
+        plain.insert(plain.end(), buffer.begin(), buffer.end());
+        Seed("SettingsFile", stem + "_plain.sav", plain);
+    };
+    GameSettings* settings = GameSettings::Instance();
+    seed("defaults", *settings);
+    settings->volumeMusic = 0.25f;
+    settings->graphicsQuality = 0;
+    settings->useAltRidingControls = true;
+    seed("changed", *settings);
+    ReleaseSingletons();
+}
+
+void TexturePaletteSeeds() {
+    Seed("TexturePalette", "two_images.tpl",
+         TplWriter().AddImage(4, 2, TplWriter::FORMAT_RGB5A3, Bytes(16, 7)).AddImage(2, 2, TplWriter::FORMAT_I8, Bytes(4, 1)).Build());
 }
 
 }  // namespace
@@ -519,6 +555,8 @@ int main(int argc, char** argv) {
     BannerSeeds();
     SaveGameSeeds();
     ProfileSeeds();
+    SettingsFileSeeds();
+    TexturePaletteSeeds();
     ModelSeeds();
     TerrainSeeds(argv[2]);
     return failed ? 1 : 0;

@@ -319,6 +319,38 @@ TEST_F(NANDTest, SpaceRunsOutInTheMiddleOfAWrite) {
     EXPECT_EQ(nand.Read("small.bin").size(), 150u);
 }
 
+TEST_F(NANDTest, APowerCutTearsItsWriteAndStopsEveryLaterCall) {
+    MakeFile("old.bin", Bytes(10, 1));
+    ASSERT_EQ(NANDCreate("new.bin", NAND_PERM_OWNER_READ | NAND_PERM_OWNER_WRITE, 0), NAND_RESULT_OK);
+    NANDFileInfo info;
+    ASSERT_EQ(NANDOpen("new.bin", &info, NAND_ACCESS_WRITE), NAND_RESULT_OK);
+    const std::vector<unsigned char> bytes = Bytes(100, 7);
+    // The first call from now writes whole; the second is cut after 30 bytes.
+    HostNANDCutPower(2, 30);
+    EXPECT_EQ(NANDWrite(&info, bytes.data(), 100), 100);
+    EXPECT_FALSE(HostNANDIsPowerOff());
+    EXPECT_EQ(NANDWrite(&info, bytes.data(), 100), NAND_RESULT_FATAL_ERROR);
+    EXPECT_TRUE(HostNANDIsPowerOff());
+    EXPECT_EQ(NANDWrite(&info, bytes.data(), 100), NAND_RESULT_FATAL_ERROR);
+    EXPECT_EQ(NANDDelete("old.bin"), NAND_RESULT_FATAL_ERROR);
+    EXPECT_EQ(NANDClose(&info), NAND_RESULT_FATAL_ERROR);
+    // The restart: the files stay as the cut left them.
+    HostResetNAND();
+    EXPECT_FALSE(HostNANDIsPowerOff());
+    EXPECT_EQ(nand.Read("new.bin").size(), 130u);
+    EXPECT_EQ(nand.Read("old.bin"), Bytes(10, 1));
+}
+
+TEST_F(NANDTest, APowerCutOnAnotherCallDoesNothingOfIt) {
+    MakeFile("old.bin", Bytes(10, 1));
+    HostNANDCutPower(1, 5);
+    EXPECT_EQ(NANDDelete("old.bin"), NAND_RESULT_FATAL_ERROR);
+    EXPECT_EQ(NANDMove("old.bin", "moved.bin"), NAND_RESULT_FATAL_ERROR);
+    HostResetNAND();
+    EXPECT_EQ(nand.Read("old.bin"), Bytes(10, 1));
+    EXPECT_EQ(HostNANDGetCallCount(HOST_NAND_ANY), 0);
+}
+
 TEST_F(NANDTest, TheOpenFileLimitAnswersTooManyOpenFiles) {
     MakeFile("f.bin", Bytes(1, 0));
     std::vector<NANDFileInfo> infos(NAND_MAX_OPEN_FILES + 1);
