@@ -7,7 +7,7 @@
 
 namespace {
 
-const char* const GROUND_NAMES[GROUND_TYPE_COUNT] = {
+const char* const GROUND_NAMES[GROUND_COUNT] = {
     "Undefined", "Grass", "Dirt", "Mud", "Stone", "Wood", "Water", "Gravel", "Water2",
 };
 
@@ -87,7 +87,7 @@ void GameSettings::SetValues(const Values& values) {
 }
 
 const char* GameSettings::GetGroundName(GroundType ground) const {
-    if (ground < 0 || ground >= GROUND_TYPE_COUNT) {
+    if (ground < 0 || ground >= GROUND_COUNT) {
         return nullptr;
     }
     return GROUND_NAMES[ground];

@@ -6,22 +6,9 @@
 
 #include "Library/Base/Object.h"
 #include "Library/Base/Singleton.h"
+#include "Library/Terrain/GroundType.h"
 
 class SaveGame;
-
-// The ground under a foot or a hoof, per terrain archetype and sector.
-enum GroundType {
-    GROUND_UNDEFINED = 0,
-    GROUND_GRASS = 1,
-    GROUND_EARTH = 2,
-    GROUND_MUD = 3,
-    GROUND_STONE = 4,
-    GROUND_WOOD = 5,
-    GROUND_WATER = 6,
-    GROUND_GRAVEL = 7,
-    GROUND_WATER2 = 8,
-    GROUND_TYPE_COUNT = 9,
-};
 
 class GameSettings : public Singleton<GameSettings>, public Object {
 public:

@@ -92,7 +92,7 @@ TEST_F(GameSettingsTest, ResetKeepsTheProfileAndTheRidingControls) {
 TEST_F(GameSettingsTest, GroundNamesFollowTheTableAndNothingElse) {
     const GameSettings settings;
     const char* const names[] = {"Undefined", "Grass", "Dirt", "Mud", "Stone", "Wood", "Water", "Gravel", "Water2"};
-    for (int g = 0; g < GROUND_TYPE_COUNT; ++g) {
+    for (int g = 0; g < GROUND_COUNT; ++g) {
         EXPECT_STREQ(settings.GetGroundName(static_cast<GroundType>(g)), names[g]);
     }
     EXPECT_STREQ(settings.GetGroundName(GROUND_EARTH), "Dirt");
