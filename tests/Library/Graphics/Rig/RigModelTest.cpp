@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Console/Host/GXHost.h"
+#include "FloatsNear.h"
 #include "Console/Host/OSHost.h"
 #include "Library/Collision/ModelPicker.h"
 #include "Library/Graphics/Camera.h"
@@ -255,6 +256,13 @@ protected:
 
     static std::vector<float> Translation(const Matrix4& m) { return {m.entry[12], m.entry[13], m.entry[14]}; }
 
+    static ::testing::AssertionResult Near(const std::vector<float>& actual, const std::vector<float>& expected) {
+        if (actual.size() != expected.size()) {
+            return ::testing::AssertionFailure() << actual.size() << " values, " << expected.size() << " expected";
+        }
+        return FloatsNear(actual.data(), expected.data(), static_cast<int>(actual.size()), 1e-5f);
+    }
+
     // Occurrences of the text in everything reported since the case began.
     int Reported(const std::string& part) {
         reported += Reports();
@@ -387,6 +395,42 @@ TEST_F(RigModelTest, BoneQueriesAnswerTheRestPoseUntilSampled) {
     model->GetPosedBoneMatrix(1, elbow);
     EXPECT_NEAR(elbow.entry[0], 0.0f, 1e-5f) << "a quarter turn at the end of the swing";
     EXPECT_NEAR(std::fabs(elbow.entry[1]), 1.0f, 1e-5f);
+    delete model;
+}
+
+// Worked by hand: after t of the 2 s swing the elbow stays at (1, 0, 0),
+// turned by t x 45 degrees about z, and carries the sleeve's (2, 0, 0) and
+// (2, 1, 0) about it; the root's vertex stays. A sampler poses the same bone.
+TEST_F(RigModelTest, TheSwingTurnsTheSleeveAboutTheElbow) {
+    const float h = std::sqrt(0.5f);
+    struct Case {
+        float clock;
+        std::vector<float> sleeve;
+    };
+    const Case cases[] = {{0.0f, {0, 0, 2, 0, 2, 1}},
+                          {1.0f, {0, 0, 1 + h, h, 1, 2 * h}},
+                          {2.0f, {0, 0, 1, 1, 0, 1}}};
+    RigModel* model = Make("Arm");
+    RigAnimationSampler* sampler = arm->InstantiateAnimationSampler();
+    ASSERT_NE(sampler, nullptr);
+    for (const Case& c : cases) {
+        model->GetAnimationTracker(0)->Start(c.clock);
+        model->Update(0.0f);
+        sampler->GetAnimationTracker(0)->Start(c.clock);
+        ASSERT_TRUE(sampler->Update(0.0f));
+        Matrix4 posed, sampled;
+        model->GetPosedBoneMatrix(1, posed);
+        sampler->GetPosedBoneMatrix(1, sampled);
+        const float turn = c.clock * 3.14159265f / 4.0f;
+        for (const Matrix4& elbow : {posed, sampled}) {
+            EXPECT_TRUE(Near(Translation(elbow), {1, 0, 0})) << c.clock;
+            EXPECT_NEAR(elbow.entry[0], std::cos(turn), 1e-5f) << c.clock;
+            EXPECT_NEAR(elbow.entry[1], std::sin(turn), 1e-5f) << c.clock;
+        }
+        model->Render();
+        EXPECT_TRUE(Near(Vertices(model->GetMesh(0)), c.sleeve)) << c.clock;
+    }
+    delete sampler;
     delete model;
 }
 
