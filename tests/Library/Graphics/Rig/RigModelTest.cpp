@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "Console/Host/GXHost.h"
-#include "FloatsNear.h"
 #include "Console/Host/OSHost.h"
 #include "Library/Collision/ModelPicker.h"
 #include "Library/Graphics/Camera.h"
 #include "Library/Graphics/CameraPathController.h"
 #include "Library/Graphics/Mesh.h"
+#include "Library/Graphics/RenderTarget.h"
 #include "Library/Graphics/Rig/AnimationTracker.h"
 #include "Library/Graphics/Rig/RigAnimationSampler.h"
 #include "Library/Graphics/Rig/RigFile.h"
@@ -19,11 +19,14 @@
 #include "Library/Graphics/Rig/RigMeshTemplate.h"
 #include "Library/Graphics/Rig/RigModel.h"
 #include "Library/Graphics/VertexUnit.h"
+#include "Library/Math/MathUtil.h"
 #include "Library/Math/Matrix4.h"
 #include "Library/Math/Vector2.h"
+#include "Library/Math/Vector3.h"
 #include "ModelRuntime/EntryPoints.h"
 #include "ModelRuntime/FileInfo.h"
 #include "ModelRuntime/Transform.h"
+#include "FloatsNear.h"
 #include "RigTest.h"
 
 namespace {
@@ -544,23 +547,52 @@ TEST_F(RigModelTest, MeshesThatCannotBeSkinnedKeepTheirRestVertices) {
     }
 }
 
-// The picker brings the model up to its pose through the Model interface
-// before it reads the triangles.
-TEST_F(RigModelTest, PickingSeesThePose) {
+// The camera 10 before the arm (on +z) looks back at it; the picker brings
+// the model up to its pose through the Model interface before it reads the
+// triangles, so a pixel hits the sleeve where it is drawn: on the resting
+// sleeve's (1.5, 0.25) only in the rest pose, on the swung sleeve's
+// (0.25, 0.75) only at the swing's end, with no Render in between.
+TEST_F(RigModelTest, PickingHitsTheSleeveWhereThePoseHasIt) {
+    const Vector3 eye(0.75f, 0.5f, 10), rest(1.5f, 0.25f, 0), swung(0.25f, 0.75f, 0);
+    GraphicsManager* graphics = GraphicsManager::Instance();
+    Matrix4 projection, view;
+    projection.BuildPerspective(Math::PI * 0.25f, 4.0f / 3.0f, 2.0f, 2000.0f, true);
+    view.BuildLookAt(eye, Vector3(0.75f, 0.5f, 0), Vector3(0, 1, 0));
+    graphics->SetMatrix(projection, MATRIXSTACK_PROJECTION);
+    graphics->SetMatrix(view, MATRIXSTACK_VIEW);
+    const RenderTarget* target = graphics->GetRenderTarget();
+    ASSERT_NE(target, nullptr);
+    // The pixel whose picking ray passes through a model-space point.
+    auto PixelOf = [&](const Vector3& point) {
+        const Matrix4 camera = view.Inverse();
+        const Vector3 toPoint = point - camera.GetTranslation();
+        const float depth = toPoint.DotProduct(camera.GetDir());
+        const float x = toPoint.DotProduct(camera.GetRight()) / depth, y = toPoint.DotProduct(camera.GetUp()) / depth;
+        return Vector2((x * projection.entry[0] + 1.0f) * target->GetWidth() / 2.0f,
+                       (1.0f - y * projection.entry[5]) * target->GetHeight() / 2.0f);
+    };
+
     RigModel* model = Make("Arm");
-    model->GetAnimationTracker(0)->Start(0.0f);
-    model->Update(0.0f);
-    Matrix4 lifted = Matrix4::IDENTITY;
-    lifted.entry[13] = 5.0f;
-    model->PoseBone(1, lifted);
-    EXPECT_EQ(Vertices(model->GetMesh(0)), REST_SLEEVE);
-    ModelPicker picker;
-    picker.BeginPicking(model);
-    picker.Pick(Vector2(320.0f, 228.0f), 0.0f);
-    picker.EndPicking();
-    const std::vector<float> picked = Vertices(model->GetMesh(0));
-    EXPECT_EQ(picked, Skinned(*model));
-    EXPECT_EQ(picked[3], 5.0f) << "the lifted elbow's vertex";
+    struct Case {
+        float clock;  // negative: never animated
+        bool restHit, swungHit;
+    };
+    for (Case c : {Case{-1.0f, true, false}, Case{2.0f, false, true}, Case{0.0f, true, false}}) {
+        if (c.clock >= 0.0f) {
+            model->GetAnimationTracker(0)->Start(c.clock);
+            model->Update(0.0f);
+        }
+        for (auto [point, hits] : {std::pair{rest, c.restHit}, std::pair{swung, c.swungHit}}) {
+            ModelPicker picker;
+            picker.BeginPicking(model);
+            EXPECT_EQ(picker.Pick(PixelOf(point), 0.0f), hits) << "clock " << c.clock << ", x " << point.x;
+            MeshPicker::Intersection hit;
+            if (hits && picker.GetNearestIntersection(hit)) {
+                EXPECT_NEAR(hit.distance, (point - eye).GetLength(), 1e-4f) << "hit at the point itself";
+            }
+            picker.EndPicking();
+        }
+    }
     delete model;
 }
 
