@@ -485,16 +485,31 @@ TEST_F(RigModelTest, PoseBoneRebuildsTheSkinningMatrices) {
     delete model;
 }
 
+// The processor draws the meshes in that order: each draw reads the
+// positions of one mesh's vertex unit.
 TEST_F(RigModelTest, OpaqueMeshesDrawBeforeAlphaMeshes) {
     RigModel* model = Make("Four");
     ASSERT_EQ(model->GetMeshCount(), 4);
     EXPECT_EQ(model->GetRenderOrder(), (std::vector<int>{0, 2, 3, 1}));
+    auto Drawn = [model] {
+        const DrawnArray before = ClearGraphicsRecords();
+        model->Render();
+        std::vector<int> meshes;
+        for (const DrawnArray& drawn : DrawnPositionArrays(before)) {
+            int found = -1;
+            for (int i = 0; i < model->GetMeshCount(); ++i) {
+                found = model->GetMesh(i)->GetVertexUnit()->GetHandleForBuffer(0) == drawn.positions ? i : found;
+            }
+            meshes.push_back(found);
+        }
+        return meshes;
+    };
+    EXPECT_EQ(Drawn(), (std::vector<int>{0, 2, 3, 1}));
     model->FlipRenderOrder();
     EXPECT_EQ(model->GetRenderOrder(), (std::vector<int>{1, 3, 2, 0}));
+    EXPECT_EQ(Drawn(), (std::vector<int>{1, 3, 2, 0}));
     model->UpdateRenderOrder();
-    HostGXClearDraws();
-    model->Render();
-    EXPECT_EQ(HostGXGetDraws().size(), 4u);
+    EXPECT_EQ(Drawn(), (std::vector<int>{0, 2, 3, 1}));
     delete model;
 }
 
