@@ -562,6 +562,40 @@ TEST_F(RigModelTest, MeshesThatCannotBeSkinnedKeepTheirRestVertices) {
     }
 }
 
+// A sleeve whose vertex unit is swapped for one a vertex short, which the
+// skinning's lock of all the template's vertices refuses.
+class ShortSleeve : public RigMesh {
+public:
+    explicit ShortSleeve(const RigMeshTemplate& source) : RigMesh(source) {
+        VertexUnit* shorter = GraphicsManager::Instance()->CreateVertexUnit(vu->GetDescriptor(), vu->GetSize() - 1);
+        delete vu;
+        vu = shorter;
+    }
+};
+
+// A lock that fails writes nothing: the short unit keeps what it held, the
+// refusal is the stream's error, and the model's other mesh is skinned.
+TEST_F(RigModelTest, AVertexUnitThatCannotBeLockedIsNotWritten) {
+    RigModel* model = Make("Arm");
+    ShortSleeve* sleeve = new ShortSleeve(model->GetRigMesh(0)->GetMeshTemplate());
+    model->AddMesh(sleeve, false);
+    VertexUnit* unit = sleeve->GetVertexUnit();
+    ASSERT_EQ(unit->GetSize(), 2);
+    const std::vector<float> marked = {9, 9, 9, 9};
+    for (int v = 0; v < 2; ++v) {
+        ASSERT_TRUE(unit->Lock(0, v, 1, LOCKFLAG_SAFE));
+        std::memcpy(unit->GetLockedData(), marked.data(), 2 * sizeof(float));
+        unit->Unlock();
+    }
+    model->GetAnimationTracker(0)->Start(2.0f);
+    model->Update(0.0f);
+    model->Render();
+    EXPECT_EQ(Vertices(sleeve), marked);
+    EXPECT_EQ(Reported("AttributeStream::Lock: elements 0 to 3 of a stream of 2"), 1);
+    EXPECT_TRUE(Near(Vertices(model->GetMesh(0)), {0, 0, 1, 1, 0, 1}));
+    delete model;
+}
+
 // The camera 10 before the arm (on +z) looks back at it; the picker brings
 // the model up to its pose through the Model interface before it reads the
 // triangles, so a pixel hits the sleeve where it is drawn: on the resting
