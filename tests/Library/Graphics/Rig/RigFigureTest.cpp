@@ -87,10 +87,7 @@ TEST_F(RigFigureTest, TheWalkPosesBonesAndSkinsTheBody) {
         std::vector<float> body;
         bool alphaSeen = false;
         for (size_t d = 0; d < draws.size(); ++d) {
-            int mesh = -1;
-            for (int i = 0; i < figure->GetMeshCount(); ++i) {
-                mesh = figure->GetMesh(i)->GetVertexUnit()->GetHandleForBuffer(0) == arrays[d].positions ? i : mesh;
-            }
+            const int mesh = MeshDrawnFrom(*figure, arrays[d]);
             ASSERT_GE(mesh, 0) << "draw " << d << " reads no mesh of the figure";
             const bool alpha = figure->GetMesh(mesh)->CalcUseAlpha();
             EXPECT_FALSE(alphaSeen && !alpha) << "draw " << d << ": an opaque mesh after an alpha mesh";

@@ -496,11 +496,7 @@ TEST_F(RigModelTest, OpaqueMeshesDrawBeforeAlphaMeshes) {
         model->Render();
         std::vector<int> meshes;
         for (const DrawnArray& drawn : DrawnPositionArrays(before)) {
-            int found = -1;
-            for (int i = 0; i < model->GetMeshCount(); ++i) {
-                found = model->GetMesh(i)->GetVertexUnit()->GetHandleForBuffer(0) == drawn.positions ? i : found;
-            }
-            meshes.push_back(found);
+            meshes.push_back(MeshDrawnFrom(*model, drawn));
         }
         return meshes;
     };

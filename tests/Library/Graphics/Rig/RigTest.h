@@ -10,7 +10,10 @@
 #include "Console/Host/GXHost.h"
 #include "DiscTest.h"
 #include "Library/Graphics/GraphicsManager.h"
+#include "Library/Graphics/Mesh.h"
+#include "Library/Graphics/Model.h"
 #include "Library/Graphics/Rig/Rig.h"
+#include "Library/Graphics/VertexUnit.h"
 #include "ModelRuntime/FileReader.h"
 #include "ModelRuntime/Log.h"
 #include "ModelRuntime/Memory.h"
@@ -64,6 +67,16 @@ protected:
         HostGXClearDraws();
         const HostGXArray& array = HostGXGetState().arrays[GX_VA_POS];
         return {array.base, array.stride};
+    }
+    // The mesh of the model whose vertex unit the array is, -1 for none.
+    static int MeshDrawnFrom(const Model& model, const DrawnArray& array) {
+        for (int i = 0; i < model.GetMeshCount(); ++i) {
+            const Mesh* mesh = model.GetMesh(i);
+            if (mesh && mesh->GetVertexUnit() && mesh->GetVertexUnit()->GetHandleForBuffer(0) == array.positions) {
+                return i;
+            }
+        }
+        return -1;
     }
     // The position array of each draw since the records were cleared, when
     // `current` was in effect.
