@@ -416,6 +416,9 @@ TEST_F(ParticleSystemTest, BadSettingsLeaveARunnableSystem) {
         "\"Generate Particles\" 1\n}\n",
         "[ParticleSystem] \"fx\"\n{\n\"maxParticles\" 2\n[Blending] \"\"\n{\n\"Source\" 99\n\"Dest\" -7\n}\n"
         "\"Generate Particles\" 1\n}\n",
+        // Cut off in the middle of a nested emitter.
+        "[ParticleSystem] \"fx\"\n{\n\"Generate Particles\" 1\n\"maxParticles\" 5\n[Emitter] \"position\"\n{\n"
+        "\"Type\" 2\n[Sphere Emitter] \"\"\n{\n\"radius\" 3",
     };
     for (const char* text : texts) {
         ParticleSystem system(0, "");
