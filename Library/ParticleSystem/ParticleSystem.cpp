@@ -98,6 +98,15 @@ void ParticleSystem::SerializeBlending(Serializer* serializer) {
     serializer->Hint(BLEND_HINT, nullptr);
     serializer->Update("Dest", &blendDest);
     serializer->SectionEnd();
+    // The device draws a factor it does not know as One; a number outside
+    // the blend factors becomes that One here, so that it is never taken for
+    // a factor it is not.
+    for (int* factor : {&blendSrc, &blendDest}) {
+        if (*factor < RS::BLEND_ZERO || *factor > RS::BLEND_INVFACTOR) {
+            Warning("ParticleSystem: unknown blend factor %d, using One\n", *factor);
+            *factor = RS::BLEND_ONE;
+        }
+    }
 }
 
 void ParticleSystem::SerializeMisc(Serializer* serializer) {

@@ -406,6 +406,17 @@ TEST_F(ParticleSystemTest, ARotationIsReadOnlyWithItsOwnRotationOn) {
     EXPECT_EQ(KeysOf(text).find("Particle Rotation"), std::string::npos);
 }
 
+TEST_F(ParticleSystemTest, UnknownBlendFactorsBecomeOne) {
+    ParticleSystem system(2, "");
+    std::string text = WriteSettings(system, "fx");
+    text.replace(text.find("\"Source\" 6"), 10, "\"Source\" 99");
+    text.replace(text.find("\"Dest\" 7"), 8, "\"Dest\" 9");
+    ReadSettings(system, text, "fx");
+    EXPECT_EQ(system.blendSrc, RenderState::BLEND_ONE);
+    EXPECT_EQ(system.blendDest, RenderState::BLEND_INVDESTINATIONALPHA);
+    EXPECT_NE(Reports().find("***WARNING: ParticleSystem: unknown blend factor 99, using One"), std::string::npos);
+}
+
 TEST_F(ParticleSystemTest, BadSettingsLeaveARunnableSystem) {
     const char* const texts[] = {
         "[ParticleSystem] \"fx\"\n{\n\"maxParticles\" 99999999\n\"emitter\" 1e38\n\"Generate Particles\" 1\n}\n",
