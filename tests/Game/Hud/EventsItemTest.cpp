@@ -67,7 +67,6 @@ TEST_F(EventsItemTest, TheIconsAboveFallOnceTheRemovedOneHasGoneAndTheDelayHasPa
         Update(1.0f);
     }
     const float commission = Y(COMMISSION);
-    const float animal = Y(ANIMAL);
     item->RemoveEvent(EMERGENCY);
     EXPECT_FALSE(item->HasEvent(EMERGENCY));
     EXPECT_EQ(item->GetEventHandle(EMERGENCY), -1);
