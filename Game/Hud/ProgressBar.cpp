@@ -10,6 +10,8 @@
 namespace {
 
 constexpr float DEFAULT_BLINK_DURATION = 0.75f;
+// Far more units than any bar shows; a larger count in a file is a bad file.
+constexpr int MAX_UNIT_COUNT = 100;
 
 // Frame k of a sheet that has it, else the full frame 1.
 int StarFrame(const AnimatedSprite& sprite, int stars) { return sprite.numFrames > stars ? stars : 1; }
@@ -36,9 +38,7 @@ void ProgressBar::Settings::Serialize(Serializer* serializer, const char* name) 
     int newCount = count;
     serializer->Update("Count", &newCount);
     // Every unit needs an entry: GetProgressPosition reads the first at least.
-    if (newCount < 1) {
-        newCount = 1;
-    }
+    newCount = Math::Clamp(newCount, 1, MAX_UNIT_COUNT);
     if (newCount != count) {
         serializer->Hint("changed", "");
         count = newCount;

@@ -23,7 +23,7 @@ public:
         Settings& operator=(const Settings&) = delete;
 
         // A section "Settings": "Count", a "Position %d" and "Angle %d" per
-        // unit, "Unit Sprite" and "Half Sprite". A count below 1 is read as 1.
+        // unit, "Unit Sprite" and "Half Sprite". A count is read into 1..100.
         void Serialize(Serializer* serializer, const char* name) override;
 
         int count = 5;

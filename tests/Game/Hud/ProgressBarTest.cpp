@@ -156,6 +156,10 @@ TEST_F(ProgressBarTest, BadCountsAndDurationsAreRepairedOnReading) {
     ReadSettings(*settings, "[Settings] \"Bar\"\n{\n    \"Count\" 3\n    \"Position 2\" 5 6\n}\n", "Bar");
     EXPECT_EQ(settings->positions[2], Vector2(5.0f, 6.0f));
     EXPECT_EQ(settings->unitSprite->GetPosition(), Vector2(0.0f, 0.0f));
+    // A count no bar could show is a bad file: held to 100 units.
+    ReadSettings(*settings, "[Settings] \"Bar\"\n{\n    \"Count\" 2000000000\n}\n", "Bar");
+    EXPECT_EQ(settings->count, 100);
+    EXPECT_EQ(settings->angles.size(), 100u);
 
     ProgressBar::BlinkSettings blink;
     ASSERT_TRUE(ReadSettings(blink,
