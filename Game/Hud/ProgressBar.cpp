@@ -5,6 +5,7 @@
 
 #include "Library/Graphics/ExtendedSpriteManager.h"
 #include "Library/Graphics/GameSprite.h"
+#include "Library/Graphics/SpriteParticleSystem.h"
 #include "Library/Math/MathUtil.h"
 
 namespace {
@@ -63,6 +64,10 @@ void ProgressBar::Settings::Serialize(Serializer* serializer, const char* name) 
 
 // ---- BlinkSettings -----------------------------------------------------------
 
+ProgressBar::BlinkSettings::BlinkSettings() : particles(new SpriteParticleSystem) {}
+
+ProgressBar::BlinkSettings::~BlinkSettings() { delete particles; }
+
 void ProgressBar::BlinkSettings::Serialize(Serializer* serializer, const char* name) {
     serializer->Section("BlinkSettings", name);
     serializer->Update("Duration", &duration);
@@ -70,6 +75,7 @@ void ProgressBar::BlinkSettings::Serialize(Serializer* serializer, const char* n
     serializer->Update("Particle Generation Time", &particleGenerationDuration);
     serializer->Update("Alpha On", &alphaOn);
     serializer->Update("Alpha Off", &alphaOff);
+    serializer->Update("Particles", particles);
     serializer->SectionEnd();
     if (serializer->IsReading()) {
         // A blink of no time would be reduced by whole durations for ever.
@@ -118,7 +124,15 @@ void ProgressBar::StopBlinking() {
 }
 
 void ProgressBar::Update(float seconds) {
-    if (!isBlinking || !blinkSettings) {
+    const float units = static_cast<float>(settings->count);
+    if (!isBlinking) {
+        // The last particles of a blink die out.
+        if (blinkSettings) {
+            blinkSettings->particles->Update(units * seconds);
+        }
+        return;
+    }
+    if (!blinkSettings) {
         return;
     }
     blinkTimer += seconds;
@@ -129,6 +143,19 @@ void ProgressBar::Update(float seconds) {
     }
     const float t = std::fmod(blinkTimer, blink.duration);
     blinkAlpha = t < 0.5f * blink.duration ? blink.alphaOn : blink.alphaOff;
+    SpriteParticleSystem* particles = blink.particles;
+    if (t < blink.particleGenerationDuration) {
+        // Every unit emits: the system is moved to each in turn.
+        particles->doGenerateParticles = true;
+        for (int i = 0; i < settings->count; ++i) {
+            particles->SetPosition(settings->positions[static_cast<size_t>(i)] + position);
+            particles->Update(seconds);
+        }
+    } else {
+        // One update of the same particle time as the per-unit ones.
+        particles->doGenerateParticles = false;
+        particles->Update(units * seconds);
+    }
 }
 
 void ProgressBar::Render(const Vector2& offset, float renderOpacity) {
@@ -152,6 +179,9 @@ void ProgressBar::Render(const Vector2& offset, float renderOpacity) {
         unit->SetFrame(frame);
         sprites->Render(unit, offset + position + settings->positions[static_cast<size_t>(i)], Vector2(1.0f, 1.0f),
                         settings->angles[static_cast<size_t>(i)], alpha);
+    }
+    if (blinkSettings && blinkSettings->particles) {
+        blinkSettings->particles->Render();
     }
 }
 

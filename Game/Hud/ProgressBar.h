@@ -11,6 +11,7 @@
 #include "Library/Math/Vector2.h"
 
 class AnimatedSprite;
+class SpriteParticleSystem;
 
 class ProgressBar : public HudItem {
 public:
@@ -34,11 +35,18 @@ public:
         AnimatedSprite* halfSprite;  // owned
     };
 
-    // One blinking: its length, number and alphas.
+    // One blinking: its length, number, alphas and the particles that burst
+    // from every unit at the start of each blink.
     class BlinkSettings : public Object {
     public:
-        // A section "BlinkSettings". A duration not above Math::FLOAT_EPSILON
-        // is read as 0.75 and a negative number of blinks as 0.
+        BlinkSettings();
+        ~BlinkSettings() override;
+        BlinkSettings(const BlinkSettings&) = delete;
+        BlinkSettings& operator=(const BlinkSettings&) = delete;
+
+        // A section "BlinkSettings" ending with "Particles". A duration not
+        // above Math::FLOAT_EPSILON is read as 0.75 and a negative number of
+        // blinks as 0.
         void Serialize(Serializer* serializer, const char* name) override;
 
         float duration = 0.75f;  // seconds per blink
@@ -46,6 +54,7 @@ public:
         float particleGenerationDuration = 0.125f;  // seconds at the start of each blink
         float alphaOn = 1.0f;
         float alphaOff = 0.25f;
+        SpriteParticleSystem* particles;  // owned
     };
 
     explicit ProgressBar(const Settings* settings);

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "Game/Hud/ProgressBar.h"
 #include "HudTest.h"
+#include "Console/Host/GXHost.h"
 #include "Library/Graphics/GameSprite.h"
+#include "Library/Graphics/SpriteParticleSystem.h"
+#include "Library/Math/Random.h"
 #include "SettingsText.h"
 #include "SpriteDraws.h"
 
@@ -162,10 +166,11 @@ TEST_F(ProgressBarTest, BadCountsAndDurationsAreRepairedOnReading) {
     EXPECT_EQ(settings->angles.size(), 100u);
 
     ProgressBar::BlinkSettings blink;
-    ASSERT_TRUE(ReadSettings(blink,
-                             "[BlinkSettings] \"Blink\"\n{\n    \"Duration\" 0\n    \"Number of Blinks\" -2\n"
-                             "    \"Particle Generation Time\" 0.1\n    \"Alpha On\" 1\n    \"Alpha Off\" 0\n}\n",
-                             "Blink"));
+    // Without particles: the system keeps its defaults.
+    ReadSettings(blink,
+                 "[BlinkSettings] \"Blink\"\n{\n    \"Duration\" 0\n    \"Number of Blinks\" -2\n"
+                 "    \"Particle Generation Time\" 0.1\n    \"Alpha On\" 1\n    \"Alpha Off\" 0\n}\n",
+                 "Blink");
     EXPECT_FLOAT_EQ(blink.duration, 0.75f);
     EXPECT_EQ(blink.numBlinks, 0);
     bar->BlinkWithParticles(&blink);
@@ -184,4 +189,43 @@ TEST_F(ProgressBarTest, TheBarIsNeverHoveredAndHidesWithItsFade) {
     EXPECT_EQ(HostGXGetDraws().size(), draws);
     bar->FadeIn();
     EXPECT_TRUE(bar->IsVisible());
+}
+
+TEST_F(ProgressBarTest, EachBlinkStartsWithParticlesFromEveryUnitThatThenDieOut) {
+    Random::Seed(5);
+    ProgressBar::BlinkSettings blink;
+    SpriteParticleSystem& particles = *blink.particles;
+    particles.maxParticles = 256;
+    particles.emitterSpeed = 80.0f;
+    particles.lifeTimeEmitter.Set(FloatEmitterFactory::CreateConstantEmitter(0.5f));
+    particles.sizeEmitter.Set(FloatEmitterFactory::CreateConstantEmitter(4.0f));
+    particles.gravity = Vector3::ZERO;
+    particles.Create();
+    bar->BlinkWithParticles(&blink);
+
+    // The first 0.125 s of the first blink: every unit emits where it stands.
+    Run(0.1f, [this](float step) { bar->Update(step); });
+    EXPECT_TRUE(particles.doGenerateParticles);
+    std::set<int> places;
+    for (Particle* particle = particles.GetActiveList(); particle; particle = particle->next) {
+        places.insert(static_cast<int>(particle->position.x));
+        EXPECT_FLOAT_EQ(particle->position.y, 40.0f);
+    }
+    EXPECT_EQ(places, (std::set<int>{300, 340, 380, 420, 460}));
+    const size_t draws = HostGXGetDraws().size();
+    SpriteManager::Instance()->BeginRender();
+    bar->Render();
+    SpriteManager::Instance()->EndRender();
+    EXPECT_GT(HostGXGetDraws().size(), draws);
+
+    // Later in the blink no particle is born, and those alive age five
+    // units' worth per update, as they did while every unit emitted.
+    Run(0.2f, [this](float step) { bar->Update(step); });
+    EXPECT_FALSE(particles.doGenerateParticles);
+    EXPECT_EQ(particles.GetParticleCount(), 0);
+    Run(0.5f, [this](float step) { bar->Update(step); });
+    EXPECT_GT(particles.GetParticleCount(), 0);  // the second blink emits again
+    Run(5.0f, [this](float step) { bar->Update(step); });
+    EXPECT_FALSE(bar->IsBlinking());
+    EXPECT_EQ(bar->blinkSettings, nullptr);
 }
