@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Console/Host/GXHost.h"
+#include "Console/Host/Host.h"
 #include "Console/Host/KPADHost.h"
 #include "Console/Host/WPADHost.h"
 #include "Game/Character/DialogSystem.h"
@@ -125,6 +126,22 @@ TEST_F(HudHostTest, TheSampleSettingsMakeTenItemsInTypeOrderWithoutAWarning) {
     events->AddEvent(EventManager::EVENT_TYPE_ANIMAL, 4);
     GameData::Instance()->Reset();
     EXPECT_FALSE(events->HasEvent(EventManager::EVENT_TYPE_ANIMAL));
+}
+
+namespace {
+
+class WideHudHostTest : public HudHostTest {
+protected:
+    WideHudHostTest() { wideScreen = true; }
+};
+
+}  // namespace
+
+TEST_F(WideHudHostTest, TheWideSettingsPushTheItemsOutToTheScreensEdges) {
+    EXPECT_EQ(loadLog.find("Warning"), std::string::npos) << loadLog;
+    EXPECT_EQ(Host::GetHudItem<PDAItem>(Host::HUD_ITEM_PDA)->backgroundSprite->GetPosition(), Vector2(785.0f, 16.0f));
+    EXPECT_FLOAT_EQ(Host::GetHudItem<EventsItem>(Host::HUD_ITEM_EVENTS)->settings.positionX, 883.0f);
+    EXPECT_EQ(Host::GetHudItem<CalendarItem>(Host::HUD_ITEM_CALENDAR)->iconSprite->GetPosition(), Vector2(-113.0f, 20.0f));
 }
 
 TEST_F(HudHostTest, AnInactiveItemIsNeitherUpdatedDrawnNorHovered) {

@@ -1,9 +1,10 @@
 #pragma once
-// Base fixture of the HUD's tests: started graphics and sprite managers, and
-// steps of time in frames of 1/60 s.
+// Base fixture of the HUD's tests: started graphics and sprite managers on a
+// 4:3 or 16:9 display, and steps of time in frames of 1/60 s.
 
 #include <gtest/gtest.h>
 
+#include "Console/Host/Host.h"
 #include "GameTest.h"
 #include "Library/Graphics/GraphicsManager.h"
 #include "Library/Graphics/SpriteManager.h"
@@ -14,6 +15,7 @@ protected:
 
     void SetUp() override {
         GameTest::SetUp();
+        HostGetConfig().wideScreen = wideScreen;
         ASSERT_TRUE(GraphicsManager::Instance()->Init(nullptr));
         ASSERT_TRUE(SpriteManager::Instance()->Init());
     }
@@ -26,4 +28,6 @@ protected:
             update(FRAME);
         }
     }
+
+    bool wideScreen = false;  // the display, set before SetUp
 };
