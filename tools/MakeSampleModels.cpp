@@ -12,9 +12,11 @@
 // and the terrain pieces of the sample level, in the same folder: two flat
 // ground pieces, at 0 and 2 m (Ground_Flat, Ground_High), a tree with two
 // levels of detail and a trunk cylinder (Tree), a path stamp (Stamp_Path), a
-// water plane (Water_Plane) and the trigger sphere (Trigger_Sphere, one
+// water plane (Water_Plane), the trigger sphere (Trigger_Sphere, one
 // "COL_Sphere" of RADIUS 0.5: scaled by an element, it agrees with the sound
-// triggers' fade radius of a quarter of the x scaling).
+// triggers' fade radius of a quarter of the x scaling), a 20 m rock shelf at
+// 4 m that is not walkable (Ground_Cliff) and a small grass tuft that sectors
+// scatter as a distribution mesh (Grass_L0, whose mesh bears the file's name).
 //
 // The figure: a 1.8 m tall man standing on the origin, facing +Z, Y up, made
 // of 22 bones rooted at "MainCharacter_Male_RigRootBone" (the avatar's
@@ -447,7 +449,7 @@ AnimationDescription Animation(const char* name, float duration, float stride, d
 }
 
 std::vector<TerrainPieceDescription> TerrainPieces() {
-    std::vector<TerrainPieceDescription> pieces(6);
+    std::vector<TerrainPieceDescription> pieces(8);
     pieces[0].name = "Ground_Flat";
     pieces[0].properties = {IntProperty("GROUNDTYPE1", 1), IntProperty("GROUNDTYPE2", 2)};
     pieces[0].bones = {{"Ground_Flat_L0", {0, 0, 0}, {}}};
@@ -481,6 +483,16 @@ std::vector<TerrainPieceDescription> TerrainPieces() {
     pieces[4].textureLayers = 2;
     pieces[5].name = "Trigger_Sphere";
     pieces[5].bones = {{"COL_Sphere", {0, 0, 0}, {FloatProperty("RADIUS", 0.5)}}};
+    pieces[6].name = "Ground_Cliff";
+    pieces[6].properties = {IntProperty("GROUNDTYPE1", 4), IntProperty("ISWALKABLE", 0)};
+    pieces[6].bones = {{"Ground_Cliff_L0", {0, 0, 0}, {}}};
+    pieces[6].size = 20.0f;
+    pieces[6].height = 4.0f;
+    // A distribution mesh: its file and its one mesh bear the same name.
+    pieces[7].name = "Grass_L0";
+    pieces[7].bones = {{"Grass_L0", {0, 0, 0}, {}}};
+    pieces[7].size = 0.5f;
+    pieces[7].cells = 1;
     return pieces;
 }
 
