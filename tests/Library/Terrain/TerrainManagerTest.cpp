@@ -141,6 +141,26 @@ TEST_F(TerrainManagerTest, ACachedArchetypeStaysUntilTheCacheIsCleared) {
     }
 }
 
+TEST_F(TerrainManagerTest, AnAnimatedArchetypeGoesAtOnceWhenReleasedAndItsElementsPlayIt) {
+    PutFlatPiece("Flag", {IntProperty("ANIMTYPE", 3)});
+    rigw::AnimationDescription animation;
+    animation.name = "wave";
+    animation.trackGroups.push_back({});
+    animation.trackGroups[0].name = "Flag";
+    animation.trackGroups[0].transformTracks.push_back({});
+    animation.trackGroups[0].transformTracks[0].name = "Flag_L0";
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(rigw::MakeAnimationFile(animation, rigw::ModelFileOptions(), bytes));
+    disc.Write("common/animations/Flag_Animation.rig", bytes);
+    TerrainElement* flag = Place("Flag", At(0, 0, 0, "Flag"));
+    ASSERT_NE(flag->GetArchetype(), nullptr);
+    EXPECT_TRUE(flag->GetArchetype()->HasAnimationSampler());
+    EXPECT_NE(flag->GetAnimationSampler(), nullptr);
+    ASSERT_TRUE(Manager()->IsArchetypeCachingEnabled());
+    Remove(flag);
+    EXPECT_EQ(Manager()->FindArchetype("Flag"), nullptr);  // not cached
+}
+
 TEST_F(TerrainManagerTest, ExitKeepsTheCacheForTheProgramAndFreesEverythingAtTheEnd) {
     PutFlatPiece("Rock");
     Manager()->Init();  // a scene with a level

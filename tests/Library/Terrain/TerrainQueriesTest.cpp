@@ -172,6 +172,37 @@ TEST_F(MainAreaTest, CollisionCandidatesEmptyTheCallersListFirst) {
     EXPECT_EQ(std::find(found.begin(), found.end(), Named("Tree_Gate")), found.end());
 }
 
+TEST_F(TerrainQueriesTest, DamagedLevelDataLoadsWhatItCanAndBreaksNothing) {
+    CopySampleDiscFolder(disc, "common/models");
+    CopySampleDiscFolder(disc, "common/levels/MainArea");
+    const std::string sectors = OpenAndRead("common/levels/MainArea/sector.txt");
+    const std::string odd =
+        "DYNAMIC OBJECT START\n\"class TerrainElement\"\n\"Odd\"\n[TerrainElement] \"Odd\"\n{\n"
+        "\"Position\" 1 0 1\n\"Scaling\" 0 0 0\n\"Archetype\" \"Tree\"\n\"LODoverride\" \"x,,-5,1e30\"\n}\n\n"
+        "DYNAMIC OBJECT START\n\"class TerrainSector\"\n\"Bits\"\n[TerrainSector] \"Bits\"\n{\n"
+        "\"Archetype\" \"Ground_Flat\"\n\"DistObj 1\" \",,,\"\n\"DistObj 2\" \"Grass_L0,x,y,z,w\"\n}\n\n";
+    // Whole blocks of odd values, then the sample's sectors cut in the middle of a block.
+    disc.Write("common/levels/Cut/level.txt", odd + sectors.substr(0, sectors.size() / 2));
+    Files()->SetShortcut("<LP>", "common/levels/Cut");
+    Cast* level = CastManager::Instance()->CreateCast("Cut", "<LP>/level.txt", Cast::GROUP_GAMESTATE, false);
+    levelLoaded = true;
+    Manager()->Init();
+    Manager()->SetSectorPath("<LP>");
+    Manager()->EnableDelayedLoading(true);
+    CastManager::Instance()->LoadSettings(level, nullptr);
+    Manager()->LoadDelayedData();
+    Manager()->EnableDelayedLoading(false);
+    Manager()->RebuildTree(true);
+    EXPECT_GE(Manager()->GetElementCount(), 3);
+    LookAt(Vector3(0, 10, -30), Vector3::ZERO);
+    Manager()->Update(0.1f);
+    Manager()->RenderOpaque();
+    Manager()->RenderTransparent();
+    EXPECT_NEAR(Manager()->GetHeightAt(0, 0), 0.0f, 1e-4f);
+    Vector3 position;
+    Manager()->PickElement(Ray(Vector3(1, 10, 1), Vector3(0, -1, 0), 20.0f), false, position, nullptr, nullptr);
+}
+
 // ---- The picker cache ----------------------------------------------------------------
 
 TEST_F(TerrainQueriesTest, ThirteenMeshesInOneFrameEvictTheFirstPicker) {
