@@ -159,6 +159,7 @@ void TerrainElement::SetArchetype(const TerrainArchetype* newArchetype) {
 
 void TerrainElement::ClearLodLevels() {
     lodLevels.clear();
+    lodCorrection = 0.0f;
     currentLodLevel = 0;
     currentMesh = nullptr;
     lastMesh = nullptr;
@@ -172,12 +173,15 @@ void TerrainElement::AddLodLevel(float distance, Mesh* mesh) {
 }
 
 void TerrainElement::CorrectLodLevels() {
+    // Settings read again over a kept archetype keep its levels: the radius
+    // added before is taken back first, so that it is counted once.
     for (LodLevel& level : lodLevels) {
         if (level.distance > 0.0f) {
-            level.distance += boundingSphere.radius;
+            level.distance += boundingSphere.radius - lodCorrection;
             level.distanceSquared = level.distance * level.distance;
         }
     }
+    lodCorrection = boundingSphere.radius;
 }
 
 Mesh* TerrainElement::LevelMesh(int level) const {

@@ -207,6 +207,7 @@ protected:
     float transitionTime = DEFAULT_TRANSITION_TIME;
     float currentTransitionTime = 0.0f;
     Mesh* lastMesh = nullptr;  // fading out; not owned
+    float lodCorrection = 0.0f;  // the radius CorrectLodLevels has added to the levels
 
 private:
     // The archetype applies itself: flags, animation type, levels, sampler.

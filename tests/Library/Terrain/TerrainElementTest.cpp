@@ -108,8 +108,10 @@ TEST_F(TerrainElementTest, TheSameNameInOtherCaseKeepsTheArchetypeAndAnotherRepl
     TerrainElement* element = Place("Oak", At(0, 0, 0, "Tree"));
     const TerrainArchetype* tree = element->GetArchetype();
     Reports();
+    const float farDistance = element->GetLodLevel(2).distance;
     ReadSettings(*element, "[TerrainElement] \"Oak\"\n{\n\"Archetype\" \"TREE\"\n}\n", "Oak");
     EXPECT_EQ(element->GetArchetype(), tree);
+    EXPECT_FLOAT_EQ(element->GetLodLevel(2).distance, farDistance);  // the radius counted once
     EXPECT_FALSE(Has(Reports(), "Replacing"));
     EXPECT_EQ(Manager()->GetElementCount(), 1);  // re-registered, not added twice
 
