@@ -447,28 +447,20 @@ void TerrainManager::ProcessElement(TerrainElement& element, const Quadtree::IIn
     }
 }
 
-void TerrainManager::RenderOpaque() {
-    GraphicsManager* gm = GraphicsManager::Instance();
-    gm->PushMatrix(MATRIXSTACK_WORLD);
-    gm->SetMatrix(Matrix4::IDENTITY, MATRIXSTACK_WORLD);
-    RenderList(renderListOpaque);
-    gm->PopMatrix(MATRIXSTACK_WORLD);
-}
+void TerrainManager::RenderOpaque() { RenderLists(&renderListOpaque, nullptr); }
 
-void TerrainManager::RenderTransparent() {
-    GraphicsManager* gm = GraphicsManager::Instance();
-    gm->PushMatrix(MATRIXSTACK_WORLD);
-    gm->SetMatrix(Matrix4::IDENTITY, MATRIXSTACK_WORLD);
-    RenderList(renderListTransparent);
-    gm->PopMatrix(MATRIXSTACK_WORLD);
-}
+void TerrainManager::RenderTransparent() { RenderLists(&renderListTransparent, nullptr); }
 
-void TerrainManager::Render() {
+void TerrainManager::Render() { RenderLists(&renderListOpaque, &renderListTransparent); }
+
+void TerrainManager::RenderLists(const std::vector<TerrainElement*>* first, const std::vector<TerrainElement*>* second) {
     GraphicsManager* gm = GraphicsManager::Instance();
     gm->PushMatrix(MATRIXSTACK_WORLD);
     gm->SetMatrix(Matrix4::IDENTITY, MATRIXSTACK_WORLD);
-    RenderList(renderListOpaque);
-    RenderList(renderListTransparent);
+    RenderList(*first);
+    if (second) {
+        RenderList(*second);
+    }
     gm->PopMatrix(MATRIXSTACK_WORLD);
 }
 

@@ -197,6 +197,16 @@ private:
     // Stamps the element for the current query; true when it was not stamped
     // yet and passes the tester.
     bool TakeCandidate(TerrainElement& element, const Quadtree::IIntersectionTester& tester, bool isInside);
+    // Appends the node's entries that the kind accepts and that are taken as candidates.
+    template <class Accept>
+    void TakeCandidates(const Quadtree::Node& node, const Quadtree::IIntersectionTester& tester, bool isInside,
+                        std::vector<TerrainElement*>& list, Accept accept);
+    // A new stamp and a ray walk that fills `list` through `nodeFound`.
+    void FindPickCandidates(const Ray& ray, std::vector<TerrainElement*>& list,
+                            void (TerrainManager::*nodeFound)(const Quadtree::IIntersectionTester&,
+                                                              const Quadtree::Node*, bool));
+    // One push of the world matrix around one or two lists.
+    void RenderLists(const std::vector<TerrainElement*>* first, const std::vector<TerrainElement*>* second);
     void RenderList(const std::vector<TerrainElement*>& list);
     // The nearest hit over the candidates; `world` chooses the element's
     // placement (the matrix for the ground, the render matrix for elements).

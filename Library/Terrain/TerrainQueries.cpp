@@ -46,51 +46,53 @@ bool TerrainManager::TakeCandidate(TerrainElement& element, const Quadtree::IInt
     return isInside || tester.TestIntersection(element.GetAABB(), element.GetBoundingSphere()) != INTERSECT_OUTSIDE;
 }
 
-void TerrainManager::NodeFound(const Quadtree::IIntersectionTester& tester, const Quadtree::Node* node,
-                               bool isInside) {
-    for (const Quadtree::Entry& entry : *node->entries) {
+template <class Accept>
+void TerrainManager::TakeCandidates(const Quadtree::Node& node, const Quadtree::IIntersectionTester& tester,
+                                    bool isInside, std::vector<TerrainElement*>& list, Accept accept) {
+    for (const Quadtree::Entry& entry : *node.entries) {
         TerrainElement& element = *static_cast<TerrainElement*>(entry.object);
-        // Stamped first: an invisible element is judged once like the others.
-        if (TakeCandidate(element, tester, isInside) && element.IsVisible()) {
-            currentList->push_back(&element);
+        if (accept(element) && TakeCandidate(element, tester, isInside)) {
+            list.push_back(&element);
         }
     }
 }
 
+void TerrainManager::NodeFound(const Quadtree::IIntersectionTester& tester, const Quadtree::Node* node,
+                               bool isInside) {
+    TakeCandidates(*node, tester, isInside, *currentList,
+                   [](const TerrainElement& element) { return element.IsVisible(); });
+}
+
 void TerrainManager::FindPickSectors(const Ray& ray) {
-    pickSectorList.clear();
-    ++currentCollisionTestNumber;
-    const Quadtree::RayTester tester(ray);
-    quadtree.FindIntersectingNodes(tester, Quadtree::NodeDelegate(this, &TerrainManager::PickSectorNodeFound));
+    FindPickCandidates(ray, pickSectorList, &TerrainManager::PickSectorNodeFound);
 }
 
 void TerrainManager::PickSectorNodeFound(const Quadtree::IIntersectionTester& tester, const Quadtree::Node* node,
                                          bool isInside) {
-    for (const Quadtree::Entry& entry : *node->entries) {
-        TerrainElement& element = *static_cast<TerrainElement*>(entry.object);
-        if (element.IsSector() && static_cast<TerrainSector&>(element).IsWalkable() &&
-            TakeCandidate(element, tester, isInside)) {
-            pickSectorList.push_back(&element);
-        }
-    }
+    // Walkable sectors, seen or not.
+    TakeCandidates(*node, tester, isInside, pickSectorList, [](const TerrainElement& element) {
+        return element.IsSector() && static_cast<const TerrainSector&>(element).IsWalkable();
+    });
 }
 
 void TerrainManager::FindPickElements(const Ray& ray) {
-    pickElementList.clear();
-    ++currentCollisionTestNumber;
-    const Quadtree::RayTester tester(ray);
-    quadtree.FindIntersectingNodes(tester, Quadtree::NodeDelegate(this, &TerrainManager::PickElementNodeFound));
+    FindPickCandidates(ray, pickElementList, &TerrainManager::PickElementNodeFound);
 }
 
 void TerrainManager::PickElementNodeFound(const Quadtree::IIntersectionTester& tester, const Quadtree::Node* node,
                                           bool isInside) {
-    for (const Quadtree::Entry& entry : *node->entries) {
-        TerrainElement& element = *static_cast<TerrainElement*>(entry.object);
-        if (element.IsVisible() && !element.IsTrigger() && !element.IsArea() &&
-            TakeCandidate(element, tester, isInside)) {
-            pickElementList.push_back(&element);
-        }
-    }
+    TakeCandidates(*node, tester, isInside, pickElementList, [](const TerrainElement& element) {
+        return element.IsVisible() && !element.IsTrigger() && !element.IsArea();
+    });
+}
+
+void TerrainManager::FindPickCandidates(const Ray& ray, std::vector<TerrainElement*>& list,
+                                        void (TerrainManager::*nodeFound)(const Quadtree::IIntersectionTester&,
+                                                                          const Quadtree::Node*, bool)) {
+    list.clear();
+    ++currentCollisionTestNumber;
+    const Quadtree::RayTester tester(ray);
+    quadtree.FindIntersectingNodes(tester, Quadtree::NodeDelegate(this, nodeFound));
 }
 
 TerrainSector* TerrainManager::PickGround(const Ray& ray, bool firstHit, Vector3& position, Color* color,

@@ -143,15 +143,7 @@ TEST_F(TerrainManagerTest, ACachedArchetypeStaysUntilTheCacheIsCleared) {
 
 TEST_F(TerrainManagerTest, AnAnimatedArchetypeGoesAtOnceWhenReleasedAndItsElementsPlayIt) {
     PutFlatPiece("Flag", {IntProperty("ANIMTYPE", 3)});
-    rigw::AnimationDescription animation;
-    animation.name = "wave";
-    animation.trackGroups.push_back({});
-    animation.trackGroups[0].name = "Flag";
-    animation.trackGroups[0].transformTracks.push_back({});
-    animation.trackGroups[0].transformTracks[0].name = "Flag_L0";
-    std::vector<uint8_t> bytes;
-    ASSERT_TRUE(rigw::MakeAnimationFile(animation, rigw::ModelFileOptions(), bytes));
-    disc.Write("common/animations/Flag_Animation.rig", bytes);
+    PutAnimation("common/animations/Flag_Animation.rig", "Flag", "Flag_L0");
     TerrainElement* flag = Place("Flag", At(0, 0, 0, "Flag"));
     ASSERT_NE(flag->GetArchetype(), nullptr);
     EXPECT_TRUE(flag->GetArchetype()->HasAnimationSampler());
