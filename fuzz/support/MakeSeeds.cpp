@@ -86,7 +86,7 @@ std::vector<const char*> ReadersOf(const std::string& path) {
         return {"TextTable", "Markup"};
     }
     if (path.rfind("common/levels/", 0) == 0) {
-        return {"Cast", "WaterLevel"};
+        return {"Cast", "WaterLevel", "TerrainLevel"};
     }
     if (path == "common/settings/ParticleEffects.txt") {
         return {"Cast", "SettingsText", "ParticleSettings"};
