@@ -1,7 +1,7 @@
 // Particle effects as settings and level files give them: the input read as
 // each kind of particle object (the section type decides which takes it; the
-// scene element copies its settings into a clone), then a few frames
-// emitted, moved and drawn.
+// scene element copies its settings into a clone, the terrain's files itself
+// with the terrain manager), then a few frames emitted, moved and drawn.
 
 #include "Library/Base/AsciiSerializer.h"
 #include "Library/File/FileSystem.h"
@@ -11,6 +11,8 @@
 #include "Library/Graphics/SpriteManager.h"
 #include "Library/Graphics/SpriteParticleSystem.h"
 #include "Library/ParticleSystem/ParticleSystem.h"
+#include "Library/Terrain/TerrainManager.h"
+#include "Library/Terrain/TerrainParticles.h"
 #include "fuzz/support/FuzzHost.h"
 #include "fuzz/support/FuzzTarget.h"
 
@@ -38,6 +40,9 @@ FUZZ_TARGET(ParticleSettings) {
     SpriteParticleSystem screen;
     ProgressParticleEffect progress;
     GeParticleSystem element;
+    TerrainManager::Instance()->Init();
+    TerrainParticles terrain;
+    Read(terrain, data, size);
     Read(world, data, size);
     Read(screen, data, size);
     Read(progress, data, size);
@@ -55,6 +60,8 @@ FUZZ_TARGET(ParticleSettings) {
         element.Render();
         clone->Update(0.25f);
         clone->Render();
+        terrain.Update(0.25f);
+        terrain.Render();
         SpriteManager::Instance()->BeginRender();
         screen.Render();
         progress.Render();
@@ -62,4 +69,6 @@ FUZZ_TARGET(ParticleSettings) {
     }
     element.RemoveFromList(clone);
     delete clone;
+    terrain.Reset();
+    TerrainManager::Instance()->Exit();
 }
