@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "Console/NAND.h"
+#include "Console/OS.h"
 #include "Console/SC.h"
 #include "Console/TPL.h"
 #include "Library/Debug/Debug.h"
@@ -19,6 +21,10 @@ const char* const SaveGameFileSystem::LANGUAGE_STRINGS[LANGUAGE_COUNT] = {"eng",
 namespace {
 
 constexpr int ONE_MEGABYTE = 1024 * 1024;
+
+// On the console nothing runs after a fatal message or a hand-back; here the
+// calls come back, and the files are left as they are.
+bool IsStopped() { return OSGetStopState() != OS_RUNNING; }
 
 // Copies at most size - 1 characters and always terminates.
 void CopyBounded(char* out, int size, const char* text) {
@@ -73,6 +79,9 @@ const char* SaveGameFileSystem::GetLanguageString(int language) {
 }
 
 bool SaveGameFileSystem::EnterHomeDirectory() {
+    if (IsStopped()) {
+        return false;
+    }
     NandFileSystem* nand = NandFileSystem::Instance();
     if (!wasHomeDirectoryRead) {
         char home[HOME_DIRECTORY_LENGTH] = {};
@@ -118,12 +127,18 @@ File* SaveGameFileSystem::OpenFile(const char* name, const char* mode) {
 }
 
 int SaveGameFileSystem::WriteFile(File* file, const void* data, int size) {
+    if (IsStopped()) {
+        return NAND_RESULT_FATAL_ERROR;
+    }
     auto* nandFile = static_cast<NandFile*>(file);
     nandFile->Write(data, static_cast<unsigned int>(size));
     return nandFile->GetLastResult();
 }
 
 int SaveGameFileSystem::ReadFile(File* file, void* data, int size) {
+    if (IsStopped()) {
+        return NAND_RESULT_FATAL_ERROR;
+    }
     auto* nandFile = static_cast<NandFile*>(file);
     nandFile->Read(data, static_cast<unsigned int>(size));
     return nandFile->GetLastResult();

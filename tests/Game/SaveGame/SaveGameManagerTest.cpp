@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -173,40 +177,6 @@ TEST_F(SaveGameManagerTest, TooLittleSpaceLetsThePlayerGoOnWithoutSaving) {
     }
 }
 
-TEST_F(SaveGameManagerTest, APowerCutAtAnyStepOfASaveKeepsTheOldProfileOrTheNewOne) {
-    SaveGameManager* saves = Prepared();
-    Bytes before = nand.Read("fnv21_1.sav");
-    GameData* data = GameData::Instance();
-    for (int nth = 1; nth < 40; ++nth) {
-        for (u32 kept : {0u, 100u}) {
-            data->Reset();
-            data->SetProfileName(String("Mara"));
-            HostNANDCutPower(nth, kept);
-            saves->SaveProfile(0);
-            const bool cut = HostNANDIsPowerOff();
-            saves = Restart();
-            ASSERT_TRUE(saves->PrepareProfiles()) << nth << Reports();
-            EXPECT_FALSE(nand.Exists("fnv21_1.tmp")) << nth;
-            const Bytes after = nand.Read("fnv21_1.sav");
-            ASSERT_EQ(after.size(), 5120u) << nth;
-            const bool isNew = saves->GetProfileStatus(0) == SaveGameManager::PROFILE_OK;
-            EXPECT_TRUE(isNew || after == before) << nth;
-            if (isNew) {
-                EXPECT_STREQ(saves->GetProfileName(0).CStr(), "Mara") << nth;
-            }
-            // Back to the unused profile for the next step.
-            data->Reset();
-            data->SetInUse(false);
-            ASSERT_TRUE(saves->SaveProfile(0));
-            before = nand.Read("fnv21_1.sav");
-            if (!cut) {
-                return;
-            }
-        }
-    }
-    FAIL() << "the save never finished";
-}
-
 TEST_F(SaveGameManagerTest, WithoutASettingsFileTheDefaultsStayAndABadOneIsRewritten) {
     SaveGameManager* saves = SaveGameManager::Instance();
     EXPECT_FALSE(saves->HasSettings());
@@ -227,6 +197,182 @@ TEST_F(SaveGameManagerTest, WithoutASettingsFileTheDefaultsStayAndABadOneIsRewri
     saves = Restart();
     ASSERT_TRUE(saves->PrepareProfiles());
     EXPECT_NE(nand.Read("settings.sav"), bad);
+}
+
+// ---- Faults on every internal-memory call --------------------------------
+
+// What a memory holds, by file name in the home directory.
+using Memory = std::map<std::string, Bytes>;
+
+const char* const MEMORY_FILES[] = {"fnv21_1.sav", "fnv21_2.sav", "fnv21_3.sav", "settings.sav", "banner.bin"};
+
+// One operation of the manager, the files it may change, and how the next
+// start tells that it took effect.
+struct Operation {
+    const char* name;
+    std::function<void(Memory&)> before;  // the memory it starts from, changed from the base one
+    std::function<bool(SaveGameManager*)> run;
+    std::vector<std::string> changes;
+    // After the restart: whether the changed files hold the operation's result.
+    std::function<bool(SaveGameManager*)> tookEffect;
+    bool opensBoxOnFailure;
+};
+
+class SaveGameFaultTest : public SaveGameManagerTest {
+protected:
+    void SetUp() override {
+        SaveGameManagerTest::SetUp();
+        SaveGameManager* saves = Prepared();
+        GameData* data = GameData::Instance();
+        data->Reset();
+        data->SetProfileName(String("Mara"));
+        data->SetMoney(1234);
+        data->SetInUse(true);
+        ASSERT_TRUE(saves->SaveProfile(0));
+        GameSettings::Instance()->volumeSfx = 0.5f;
+        ASSERT_TRUE(saves->SaveSettings());
+        for (const char* name : MEMORY_FILES) {
+            base[name] = nand.Read(name);
+        }
+    }
+
+    // Puts exactly these files into the home directory.
+    void Fill(const Memory& memory) {
+        std::filesystem::remove_all(nand.HostPath(""));
+        for (const auto& [name, bytes] : memory) {
+            nand.Write(name, bytes);
+        }
+    }
+
+    // A new start over this memory, or over what the memory holds now, with
+    // the settings and game data as the program would have them.
+    SaveGameManager* StartOver(const Memory& memory) {
+        Fill(memory);
+        return Reboot();
+    }
+    SaveGameManager* Reboot() {
+        SaveGameManager* saves = Restart();
+        if (MainProgram::HasInstance()) {
+            MainProgram::Instance()->SetErrorState(nullptr, nullptr);
+        }
+        GameSettings::Instance()->Reset();
+        GameData::Instance()->Reset();
+        return saves;
+    }
+
+    static std::vector<Operation> Operations();
+
+    // Plays the operation from its memory once per fault that `arm` sets up
+    // at the n-th call of a kind (n = 1, 2, ... until the operation makes
+    // fewer), restarts each time and checks the next start: every file
+    // whole, the previous bytes or the operation's result, no temporary file.
+    void EachFault(const Operation& op, HostNANDCall kind, const std::function<void(int)>& arm) {
+        Memory start = base;
+        op.before(start);
+        for (int n = 1;; ++n) {
+            SaveGameManager* saves = StartOver(start);
+            const int calls = HostNANDGetCallCount(kind);
+            arm(n);
+            const bool done = op.run(saves);
+            const bool fatal = HostGetEnding() == HOST_ENDING_FATAL;
+            const bool boxed = MainProgram::Instance()->GetErrorState() != nullptr;
+            const int made = HostNANDGetCallCount(kind) - calls;
+            SCOPED_TRACE(std::string(op.name) + ", fault " + std::to_string(n) + Reports());
+            if (!done && op.opensBoxOnFailure) {
+                EXPECT_TRUE(fatal || boxed);
+                EXPECT_NE(saves->GetStatus(), SaveGameManager::STATUS_OK);
+            }
+            saves = Reboot();
+            ASSERT_TRUE(saves->PrepareProfiles()) << Reports();
+            EXPECT_FALSE(nand.Exists("fnv21_1.tmp"));
+            EXPECT_FALSE(nand.Exists("settings.tmp"));
+            const bool tookEffect = op.tookEffect(saves);
+            for (const auto& [name, bytes] : base) {
+                const bool mayChange = std::find(op.changes.begin(), op.changes.end(), name) != op.changes.end();
+                if (!mayChange || !tookEffect) {
+                    EXPECT_TRUE(nand.Read(name) == bytes) << name << " changed";
+                }
+            }
+            if (made < n) {
+                // The fault came after the operation's last call.
+                EXPECT_TRUE(done);
+                EXPECT_TRUE(tookEffect);
+                return;
+            }
+        }
+    }
+
+    Memory base;
+};
+
+std::vector<Operation> SaveGameFaultTest::Operations() {
+    const auto unchanged = [](Memory&) {};
+    const auto isNewProfile = [](SaveGameManager* saves) {
+        return saves->GetProfileStatus(0) == SaveGameManager::PROFILE_OK &&
+               std::string(saves->GetProfileName(0).CStr()) == "Nils";
+    };
+    return {
+        {"SaveProfile", unchanged,
+         [](SaveGameManager* saves) {
+             GameData* data = GameData::Instance();
+             data->SetProfileName(String("Nils"));
+             data->SetInUse(true);
+             return saves->SaveProfile(0);
+         },
+         {"fnv21_1.sav"}, isNewProfile, true},
+        {"SaveSettings", unchanged,
+         [](SaveGameManager* saves) {
+             GameSettings::Instance()->volumeSfx = 0.25f;
+             return saves->SaveSettings();
+         },
+         {"settings.sav"}, [](SaveGameManager*) { return GameSettings::Instance()->volumeSfx == 0.25f; }, true},
+        {"LoadProfile", unchanged,
+         [](SaveGameManager* saves) {
+             const bool loaded = saves->LoadProfile(0);
+             // A failed load leaves a new game, never half a profile.
+             EXPECT_EQ(GameData::Instance()->GetMoney() == 1234, loaded);
+             return loaded;
+         },
+         {}, [](SaveGameManager*) { return true; }, true},
+        {"LoadSettings", unchanged,
+         [](SaveGameManager* saves) {
+             const bool loaded = saves->LoadSettings();
+             EXPECT_EQ(GameSettings::Instance()->volumeSfx == 0.5f, loaded);
+             return loaded;
+         },
+         {}, [](SaveGameManager*) { return true; }, false},
+        {"DeleteProfile", unchanged,
+         [](SaveGameManager* saves) { return saves->LoadProfile(0) && saves->DeleteProfile(0); },
+         {"fnv21_1.sav"},
+         [](SaveGameManager* saves) { return saves->GetProfileStatus(0) == SaveGameManager::PROFILE_UNUSED; }, true},
+        // A third slot, the settings and the banner to create.
+        {"PrepareProfiles",
+         [](Memory& memory) {
+             memory.erase("fnv21_3.sav");
+             memory.erase("settings.sav");
+             memory.erase("banner.bin");
+         },
+         [](SaveGameManager* saves) { return saves->PrepareProfiles(); }, {"fnv21_3.sav", "settings.sav", "banner.bin"},
+         [](SaveGameManager*) { return true; }, true},
+    };
+}
+
+// A result the manager survives (a damaged read or write) and one that stops
+// the console, at each call in turn.
+TEST_F(SaveGameFaultTest, AnInjectedErrorAtAnyCallKeepsThePreviousFiles) {
+    for (const Operation& op : Operations()) {
+        EachFault(op, HOST_NAND_ANY, [](int n) { HostNANDInjectResult(HOST_NAND_ANY, n, NAND_RESULT_FATAL_ERROR); });
+        for (HostNANDCall call : {HOST_NAND_READ, HOST_NAND_WRITE}) {
+            EachFault(op, call, [call](int n) { HostNANDInjectResult(call, n, NAND_RESULT_ECC_CRIT); });
+        }
+    }
+}
+
+// A write cut short keeps its first bytes; any other call does nothing.
+TEST_F(SaveGameFaultTest, APowerCutAtAnyCallLeavesTheOldFilesOrTheNewOnes) {
+    for (const Operation& op : Operations()) {
+        EachFault(op, HOST_NAND_ANY, [](int n) { HostNANDCutPower(n, 100); });
+    }
 }
 
 }  // namespace
