@@ -6,17 +6,17 @@
 
 #include "Console/NAND.h"
 #include "Console/OS.h"
-#include "Console/SC.h"
 #include "Console/TPL.h"
+#include "Game/Main/BuildVersion.h"
 #include "Library/Debug/Debug.h"
 #include "Library/File/File.h"
 #include "Library/File/FileSystem.h"
 #include "Library/File/wii/NandFile.h"
 #include "Library/File/wii/NandFileSystem.h"
+#include "Library/Platform/Platform.h"
 
 const char* const SaveGameFileSystem::BANNER_TEXTURE_PATH = "/wii/banner/bnr_%s.tpl";
 const char* const SaveGameFileSystem::BANNER_ICON_PATH = "/wii/banner/icon.tpl";
-const char* const SaveGameFileSystem::LANGUAGE_STRINGS[LANGUAGE_COUNT] = {"eng", "ger", "fre", "spa", "ita", "dut"};
 
 namespace {
 
@@ -32,11 +32,9 @@ void CopyBounded(char* out, int size, const char* text) {
 }
 
 // The whole first image of a texture-palette file on the disc, which must
-// hold exactly `size` bytes of texels. Banner paths name the disc's root
-// with one leading "/"; the disc's lookup takes them without it.
+// hold exactly `size` bytes of texels.
 bool ReadFirstImage(const char* path, int size, std::vector<unsigned char>& out) {
-    const char* discPath = path[0] == '/' ? path + 1 : path;
-    File* file = FileSystem::Instance()->OpenRead(discPath, FileSystem::OPEN_NODATAFILE);
+    File* file = FileSystem::Instance()->OpenRead(SaveGameFileSystem::GetDiscPath(path), FileSystem::OPEN_NODATAFILE);
     if (!file) {
         Error("SaveGame: banner picture %s not found", path);
         return false;
@@ -74,9 +72,7 @@ void SaveGameFileSystem::SetBannerInfo(const char* title, const char* comment) {
     CopyBounded(iBannerGameComment, BANNER_TEXT_LENGTH, comment);
 }
 
-const char* SaveGameFileSystem::GetLanguageString(int language) {
-    return language >= 0 && language < LANGUAGE_COUNT ? LANGUAGE_STRINGS[language] : LANGUAGE_STRINGS[0];
-}
+const char* SaveGameFileSystem::GetDiscPath(const char* path) { return path[0] == '/' ? path + 1 : path; }
 
 bool SaveGameFileSystem::EnterHomeDirectory() {
     if (IsStopped()) {
@@ -190,7 +186,7 @@ bool SaveGameFileSystem::InitBanner() {
     NandFileSystem* nand = NandFileSystem::Instance();
     nand->InitBanner(NandFileSystem::BANNER_FLAG_ANIM_LOOP, iBannerGameTitle, iBannerGameComment);
     char path[64];
-    std::snprintf(path, sizeof(path), BANNER_TEXTURE_PATH, GetLanguageString(static_cast<int>(SCGetLanguage())));
+    std::snprintf(path, sizeof(path), BANNER_TEXTURE_PATH, GetLanguageShortString(GetSystemLanguage()));
     std::vector<unsigned char> texture;
     std::vector<unsigned char> icon;
     if (!ReadFirstImage(path, BANNER_TEXTURE_SIZE, texture) || !ReadFirstImage(BANNER_ICON_PATH, BANNER_ICON_SIZE, icon)) {

@@ -4,19 +4,32 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "Console/Host/HostOptions.h"
 #include "Console/Host/NANDHost.h"
+#include "Console/SC.h"
+#include "Console/TPL.h"
+#include "Console/VI.h"
 #include "Game/ErrorMessageState.h"
 #include "Game/GameData/GameData.h"
 #include "Game/GameSettings.h"
 #include "Game/SaveGame/SaveGame.h"
+#include "Game/SaveGame/SaveGameFileSystem.h"
+#include "Library/File/File.h"
+#include "Library/File/FileSystem.h"
 #include "Library/File/wii/NandFileSystem.h"
 #include "Library/Main/MainProgram.h"
+#include "Library/Main/wii/WiiMain.h"
+#include "Library/Math/Random.h"
 #include "Library/Text/TextManager.h"
+#include "Library/Util/SystemTime.h"
 #include "SampleDiscFiles.h"
 #include "SaveFiles.h"
 #include "SaveTest.h"
@@ -28,6 +41,11 @@ namespace {
 using Bytes = std::vector<unsigned char>;
 
 const char* const ALL_FILES[] = {"fnv21_1.sav", "fnv21_2.sav", "fnv21_3.sav", "settings.sav"};
+
+// What a memory holds, by file name in the home directory.
+using Memory = std::map<std::string, Bytes>;
+
+const char* const MEMORY_FILES[] = {"fnv21_1.sav", "fnv21_2.sav", "fnv21_3.sav", "settings.sav", "banner.bin"};
 
 class SaveGameManagerTest : public SaveTest {
 protected:
@@ -45,7 +63,18 @@ protected:
     void TearDown() override {
         ErrorMessageState::saveError = false;
         ErrorMessageState::lastResult = ErrorMessageState::OPTION_NONE;
+        ResetMainRequests();
+        // The generator's state at program start.
+        Random::Seed(1);
         SaveTest::TearDown();
+    }
+
+    // Puts exactly these files into the home directory.
+    void Fill(const Memory& memory) {
+        std::filesystem::remove_all(nand.HostPath(""));
+        for (const auto& [name, bytes] : memory) {
+            nand.Write(name, bytes);
+        }
     }
 
     // A new start of the console over the same memory and disc.
@@ -177,6 +206,153 @@ TEST_F(SaveGameManagerTest, TooLittleSpaceLetsThePlayerGoOnWithoutSaving) {
     }
 }
 
+TEST_F(SaveGameManagerTest, TheSecondChoiceOnTooLittleSpaceAsksForTheDataManagement) {
+    HostNANDSetHomeLimits(3, 64);
+    SaveGameManager* saves = SaveGameManager::Instance();
+    EXPECT_FALSE(saves->PrepareProfiles());
+    auto* box = dynamic_cast<ErrorMessageState*>(MainProgram::Instance()->GetErrorState());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetOption2Text(), Text(7, 2));
+    EXPECT_FALSE(AnyExitRequested());
+    Choose(ErrorMessageState::OPTION_2);
+    EXPECT_FALSE(saves->HandleError());
+    // The frame loop hands the console to the data management (exit status 13).
+    EXPECT_EQ(DecideExitCode(EXIT_NONE), EXIT_DATA_MANAGER);
+    EXPECT_EQ(GetHostExitStatus(HOST_ENDING_DATA_MANAGER), HOST_EXIT_DATA_MANAGER);
+    EXPECT_EQ(saves->GetStatus(), SaveGameManager::STATUS_NOT_ENOUGH_SPACE);
+}
+
+// A buffer the save cannot build (a name longer than a save holds, no save
+// key) reaches no file: a write error, and the box with one choice.
+TEST_F(SaveGameManagerTest, ASaveThatCannotBeBuiltWritesNothing) {
+    struct Case {
+        const char* file;
+        std::function<bool(SaveGameManager*)> save;
+    };
+    const Case cases[] = {
+        {"fnv21_1.sav",
+         [](SaveGameManager* saves) {
+             GameData::Instance()->SetProfileName(String(std::string(300, 'x').c_str()));
+             GameData::Instance()->SetInUse(true);
+             return saves->SaveProfile(0);
+         }},
+        {"settings.sav",
+         [](SaveGameManager* saves) {
+             SaveGame::ResetMagicKey();
+             const bool saved = saves->SaveSettings();
+             SaveGame::SetMagicKey(DiscSaveKey(ZORVELLO_SAMPLE_DISC).c_str());
+             return saved;
+         }},
+    };
+    for (const Case& c : cases) {
+        SaveGameManager* saves = Restart();
+        MainProgram::Instance()->SetErrorState(nullptr, nullptr);
+        ASSERT_TRUE(saves->PrepareProfiles());
+        const Bytes before = nand.Read(c.file);
+        const int opens = HostNANDGetCallCount(HOST_NAND_OPEN);
+        const int creates = HostNANDGetCallCount(HOST_NAND_CREATE);
+        EXPECT_FALSE(c.save(saves)) << c.file;
+        EXPECT_EQ(HostNANDGetCallCount(HOST_NAND_OPEN), opens) << c.file;
+        EXPECT_EQ(HostNANDGetCallCount(HOST_NAND_CREATE), creates) << c.file;
+        EXPECT_TRUE(nand.Read(c.file) == before) << c.file;
+        EXPECT_EQ(saves->GetStatus(), SaveGameManager::STATUS_FILE_WRITE_ERROR) << c.file;
+        auto* box = dynamic_cast<ErrorMessageState*>(MainProgram::Instance()->GetErrorState());
+        ASSERT_NE(box, nullptr) << c.file;
+        EXPECT_EQ(box->GetMessageText(), Text(9, 0));
+        EXPECT_EQ(box->GetOption2Text(), String());
+    }
+}
+
+// The banner's picture is the console language's, English for a language
+// the game does not know; another language fails the check and is made anew.
+TEST_F(SaveGameManagerTest, TheBannerFollowsTheConsoleLanguage) {
+    struct Case {
+        u8 console;
+        const char* picture;
+    };
+    const Case cases[] = {{SC_LANG_ENGLISH, "eng"}, {SC_LANG_GERMAN, "ger"}, {SC_LANG_DUTCH, "dut"},
+                          {SC_LANG_JAPANESE, "eng"}, {SC_LANG_KOREAN, "eng"}};
+    const auto picture = [&](const char* language) {
+        std::ifstream in(disc.Root() + "/wii/banner/bnr_" + language + ".tpl", std::ios::binary);
+        const Bytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        TPLPalette palette;
+        TPLImage image;
+        EXPECT_TRUE(TPLBind(&palette, file.data(), static_cast<u32>(file.size())) && TPLGet(&palette, 0, &image));
+        return Bytes(image.data, image.data + image.size);
+    };
+    const Bytes english = picture("eng");
+    ASSERT_EQ(english.size(), 24576u);
+    ASSERT_NE(english, picture("ger"));
+    std::string previous;
+    for (const Case& c : cases) {
+        SaveGameManager* saves = Restart();
+        HostGetConfig().systemLanguage = c.console;
+        ASSERT_TRUE(saves->PrepareProfiles()) << c.picture;
+        const Bytes banner = nand.Read("banner.bin");
+        ASSERT_EQ(banner.size(), 24736u + 4608u);
+        EXPECT_TRUE(Bytes(banner.begin() + 160, banner.begin() + 160 + 24576) == picture(c.picture))
+            << int(c.console);
+        const std::string log = Reports();
+        const bool remade = log.find("Check Banner failed!") != std::string::npos &&
+                            log.find("Corrupt banner file is being deleted!") != std::string::npos &&
+                            log.find("Save Banner succeeded!") != std::string::npos;
+        EXPECT_EQ(remade, !previous.empty() && previous != c.picture) << int(c.console);
+        previous = c.picture;
+    }
+}
+
+TEST(SaveGameFileSystemTest, BannerPathsLoseOneLeadingSlashOnly) {
+    const std::pair<const char*, const char*> cases[] = {{"/wii/banner/icon.tpl", "wii/banner/icon.tpl"},
+                                                         {"wii/banner/icon.tpl", "wii/banner/icon.tpl"},
+                                                         {"//etc/passwd", "/etc/passwd"},
+                                                         {"/../wii/banner/icon.tpl", "../wii/banner/icon.tpl"},
+                                                         {"", ""}};
+    for (const auto& [path, discPath] : cases) {
+        EXPECT_STREQ(SaveGameFileSystem::GetDiscPath(path), discPath) << path;
+    }
+}
+
+TEST_F(SaveGameManagerTest, WhatIsLeftAfterALeadingSlashIsLookedUpAsAnyDiscPath) {
+    FileSystem* files = FileSystem::Instance();
+    for (const char* path : {"//wii/banner/icon.tpl", "/../wii/banner/icon.tpl", "/wii/../../wii/banner/icon.tpl"}) {
+        File* file = files->OpenRead(SaveGameFileSystem::GetDiscPath(path), FileSystem::OPEN_NODATAFILE);
+        EXPECT_EQ(file, nullptr) << path;
+        delete file;
+    }
+    File* file = files->OpenRead(SaveGameFileSystem::GetDiscPath("/wii/banner/icon.tpl"), FileSystem::OPEN_NODATAFILE);
+    ASSERT_NE(file, nullptr);
+    EXPECT_GT(file->Length(), 4608u);
+    delete file;
+}
+
+// The fill bytes come from the generator seeded from the clock at start-up:
+// two starts on the same virtual clock write the same bytes.
+TEST_F(SaveGameManagerTest, TwoRunsOnTheSameClockWriteTheSameFiles) {
+    const auto run = [&](int framesLater) {
+        Fill({});
+        SaveGameManager* saves = Restart();
+        for (int frame = 0; frame < framesLater; ++frame) {
+            VIWaitForRetrace();
+        }
+        Random::Seed(static_cast<int>(SystemTime::Instance()->GetTimeRaw() & 0x0FFFFFFF));
+        EXPECT_TRUE(saves->PrepareProfiles());
+        GameData* data = GameData::Instance();
+        data->Reset();
+        data->SetProfileName(String("Mara"));
+        data->SetInUse(true);
+        EXPECT_TRUE(saves->SaveProfile(1));
+        EXPECT_TRUE(saves->SaveSettings());
+        std::map<std::string, Bytes> files;
+        for (const char* name : MEMORY_FILES) {
+            files[name] = nand.Read(name);
+        }
+        return files;
+    };
+    const auto first = run(0);
+    EXPECT_TRUE(run(0) == first);
+    EXPECT_FALSE(run(1) == first);
+}
+
 TEST_F(SaveGameManagerTest, WithoutASettingsFileTheDefaultsStayAndABadOneIsRewritten) {
     SaveGameManager* saves = SaveGameManager::Instance();
     EXPECT_FALSE(saves->HasSettings());
@@ -200,11 +376,6 @@ TEST_F(SaveGameManagerTest, WithoutASettingsFileTheDefaultsStayAndABadOneIsRewri
 }
 
 // ---- Faults on every internal-memory call --------------------------------
-
-// What a memory holds, by file name in the home directory.
-using Memory = std::map<std::string, Bytes>;
-
-const char* const MEMORY_FILES[] = {"fnv21_1.sav", "fnv21_2.sav", "fnv21_3.sav", "settings.sav", "banner.bin"};
 
 // One operation of the manager, the files it may change, and how the next
 // start tells that it took effect.
@@ -233,14 +404,6 @@ protected:
         ASSERT_TRUE(saves->SaveSettings());
         for (const char* name : MEMORY_FILES) {
             base[name] = nand.Read(name);
-        }
-    }
-
-    // Puts exactly these files into the home directory.
-    void Fill(const Memory& memory) {
-        std::filesystem::remove_all(nand.HostPath(""));
-        for (const auto& [name, bytes] : memory) {
-            nand.Write(name, bytes);
         }
     }
 
