@@ -176,6 +176,13 @@ SaveGameManager::Status SaveGameFileSystem::Prepare(int fileCount, int sizePerFi
     return SaveGameManager::STATUS_OK;
 }
 
+bool SaveGameFileSystem::HasRoomForFile(int size) {
+    uint32_t blocks = 0;
+    uint32_t files = 0;
+    return EnterHomeDirectory() && NandFileSystem::Instance()->GetFreeBlocks(blocks, files) && files >= 1 &&
+           blocks >= static_cast<uint32_t>(NandFileSystem::CalcBlocksNeeded(size));
+}
+
 bool SaveGameFileSystem::HasBanner() { return EnterHomeDirectory() && NandFileSystem::Instance()->HasBanner(); }
 
 bool SaveGameFileSystem::InitBanner() {

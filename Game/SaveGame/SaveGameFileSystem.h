@@ -36,6 +36,9 @@ public:
     bool DeleteFile(const char* name);
     bool MoveFile(const char* from, const char* to);
     SaveGameManager::Status Prepare(int fileCount, int sizePerFile, int& blocksNeeded);
+    // Whether one more file of this size fits now: a file entry and its
+    // blocks are free. Asked of the memory's free figures, not a space check.
+    bool HasRoomForFile(int size);
 
     bool HasBanner();
     bool CreateBanner();

@@ -35,6 +35,7 @@
 #include "SaveTest.h"
 #include "TempDisc.h"
 #include "TempNand.h"
+#include "tools/writers/TplWriter.h"
 
 namespace {
 
@@ -118,6 +119,8 @@ TEST_F(SaveGameManagerTest, EmptyMemoryGetsFourFilesAndTheBannerAfterOneSpaceChe
         ASSERT_EQ(file.size(), 5120u) << name;
         const Bytes plain = Descrambled(file);
         EXPECT_EQ(Bytes(plain.begin(), plain.begin() + 4), (Bytes{0xDE, 0xAD, 0xFE, 0xED})) << name;
+        const Bytes end{0x21, 0x52, 0x01, 0x12};
+        EXPECT_NE(std::search(plain.begin(), plain.end(), end.begin(), end.end()), plain.end()) << name;
     }
     EXPECT_EQ(nand.Read("banner.bin").size(), 24736u + 4608u);
     EXPECT_FALSE(nand.Exists("fnv21_1.tmp"));
@@ -194,6 +197,11 @@ TEST_F(SaveGameManagerTest, TooLittleSpaceLetsThePlayerGoOnWithoutSaving) {
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->GetMessageText(), Text(7, 0));
     EXPECT_EQ(box->GetOption1Text(), Text(7, 1));
+    for (int id : {7, 8, 9}) {
+        for (int line : {0, 1, 2}) {
+            EXPECT_FALSE(Text(id, line).IsEmpty()) << id << " " << line;
+        }
+    }
     Choose(ErrorMessageState::OPTION_1);
     EXPECT_TRUE(saves->HandleError());
     EXPECT_EQ(saves->GetStatus(), SaveGameManager::STATUS_DISABLED);
@@ -203,6 +211,87 @@ TEST_F(SaveGameManagerTest, TooLittleSpaceLetsThePlayerGoOnWithoutSaving) {
     for (int slot = 0; slot < 3; ++slot) {
         EXPECT_EQ(saves->GetProfileStatus(slot), SaveGameManager::PROFILE_UNUSED);
         EXPECT_EQ(saves->GetProfileName(slot), Text(3201, 0));
+    }
+}
+
+TEST_F(SaveGameManagerTest, TheFirstChoiceOnADamagedProfilePlaysOnWithoutSaving) {
+    Prepared();
+    Bytes damaged = nand.Read("fnv21_2.sav");
+    damaged[100] ^= 0x40;
+    nand.Write("fnv21_2.sav", damaged);
+    SaveGameManager* saves = Restart();
+    EXPECT_FALSE(saves->PrepareProfiles());
+    Choose(ErrorMessageState::OPTION_1);
+    EXPECT_TRUE(saves->HandleError());
+    EXPECT_EQ(saves->GetStatus(), SaveGameManager::STATUS_DISABLED);
+    EXPECT_TRUE(saves->SaveProfile(1));
+    EXPECT_TRUE(nand.Read("fnv21_2.sav") == damaged);
+    // While disabled no box opens: it would have no text to show.
+    MainProgram::Instance()->SetErrorState(nullptr, nullptr);
+    saves->PopupErrorMessage();
+    EXPECT_EQ(MainProgram::Instance()->GetErrorState(), nullptr);
+}
+
+// A save needs a file entry and blocks beside the old file while it runs;
+// without them it is a write error with its box, never a fatal stop.
+TEST_F(SaveGameManagerTest, ASaveWithoutRoomForItsTemporaryFileIsAWriteError) {
+    // Four one-block files and the two-block banner are stored.
+    const std::pair<u32, u32> limits[] = {{6, 64}, {64, 5}};
+    for (const auto& [blocks, files] : limits) {
+        SaveGameManager* saves = Restart();
+        MainProgram::Instance()->SetErrorState(nullptr, nullptr);
+        ASSERT_TRUE(saves->PrepareProfiles());
+        const Bytes before = nand.Read("fnv21_1.sav");
+        HostNANDSetHomeLimits(blocks, files);
+        GameData::Instance()->SetProfileName(String("Mara"));
+        GameData::Instance()->SetInUse(true);
+        EXPECT_FALSE(saves->SaveProfile(0)) << blocks << " " << files;
+        EXPECT_EQ(saves->GetStatus(), SaveGameManager::STATUS_FILE_WRITE_ERROR);
+        EXPECT_NE(MainProgram::Instance()->GetErrorState(), nullptr);
+        EXPECT_NE(HostGetEnding(), HOST_ENDING_FATAL);
+        EXPECT_TRUE(nand.Read("fnv21_1.sav") == before);
+        EXPECT_FALSE(nand.Exists("fnv21_1.tmp"));
+    }
+}
+
+// A banner picture that does not hold exactly the banner's bytes makes no
+// banner: the start-up check ends with a write error.
+TEST_F(SaveGameManagerTest, ABannerPictureOfTheWrongSizeMakesNoBanner) {
+    const auto texels = [](int count) { return std::vector<uint8_t>(static_cast<size_t>(count), 0x80); };
+    const std::vector<uint8_t> pictures[] = {
+        TplWriter().AddImage(100, 64, TplWriter::FORMAT_RGB5A3, texels(100 * 64 * 2)).Build(),
+        TplWriter().AddImage(192, 64, TplWriter::FORMAT_I8, texels(192 * 64)).Build(),
+        TplWriter().AddImage(192, 64, TplWriter::FORMAT_RGBA8, texels(192 * 64 * 4)).Build(),
+        TplWriter().AddImage(192, 64, TplWriter::FORMAT_RGB5A3, texels(192 * 64 * 2)).SetImageCount(0).Build(),
+    };
+    for (const std::vector<uint8_t>& bytes : pictures) {
+        disc.Write("wii/banner/bnr_eng.tpl", bytes);
+        SaveGameManager* saves = Restart();
+        MainProgram::Instance()->SetErrorState(nullptr, nullptr);
+        EXPECT_FALSE(saves->PrepareProfiles());
+        EXPECT_EQ(saves->GetStatus(), SaveGameManager::STATUS_FILE_WRITE_ERROR);
+        EXPECT_NE(MainProgram::Instance()->GetErrorState(), nullptr);
+        EXPECT_FALSE(nand.Exists("banner.bin"));
+        EXPECT_NE(Reports().find("Save Banner failed!"), std::string::npos);
+    }
+}
+
+// Title and comment longer than the banner's 31 characters are cut.
+TEST_F(SaveGameManagerTest, TheBannersTitleAndCommentAreCutToThirtyOneCharacters) {
+    SaveGameFileSystem files;
+    const std::string title(40, 'T');
+    const std::string comment(50, 'c');
+    files.SetBannerInfo(title.c_str(), comment.c_str());
+    ASSERT_TRUE(files.CreateBanner());
+    const Bytes banner = nand.Read("banner.bin");
+    ASSERT_EQ(banner.size(), 24736u + 4608u);
+    // Two lines of 32 big-endian 16-bit characters from offset 32.
+    for (int line = 0; line < 2; ++line) {
+        const char letter = line == 0 ? 'T' : 'c';
+        for (int i = 0; i < 32; ++i) {
+            const size_t at = 32 + 64 * static_cast<size_t>(line) + 2 * static_cast<size_t>(i);
+            EXPECT_EQ(banner[at] << 8 | banner[at + 1], i < 31 ? letter : 0) << line << " " << i;
+        }
     }
 }
 
