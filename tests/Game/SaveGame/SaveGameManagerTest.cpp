@@ -214,6 +214,27 @@ TEST_F(SaveGameManagerTest, TooLittleSpaceLetsThePlayerGoOnWithoutSaving) {
     }
 }
 
+// A value a record refuses damages the slot as a bad checksum would, and the
+// failed load leaves a new game behind.
+TEST_F(SaveGameManagerTest, AValueARecordRefusesDamagesTheSlot) {
+    SaveGameManager* saves = Prepared();
+    GameData* data = GameData::Instance();
+    data->SetProfileName(String("Mara"));
+    data->SetMoney(500);
+    data->GetAvatarData().character = static_cast<AvatarCharacter>(AVATAR_CHARACTER_COUNT);
+    ASSERT_TRUE(saves->SaveProfile(2));
+    MainProgram::Instance()->SetErrorState(nullptr, nullptr);
+    EXPECT_FALSE(saves->LoadProfile(2));
+    EXPECT_EQ(saves->GetProfileStatus(2), SaveGameManager::PROFILE_CORRUPTED);
+    EXPECT_EQ(saves->GetStatus(), SaveGameManager::STATUS_FILE_READ_ERROR);
+    auto* box = dynamic_cast<ErrorMessageState*>(MainProgram::Instance()->GetErrorState());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetMessageText(), Text(9, 0));
+    EXPECT_EQ(data->GetMoney(), 0);
+    EXPECT_TRUE(data->GetProfileName().IsEmpty());
+    EXPECT_NE(Reports().find("avatar character"), std::string::npos);
+}
+
 TEST_F(SaveGameManagerTest, TheFirstChoiceOnADamagedProfilePlaysOnWithoutSaving) {
     Prepared();
     Bytes damaged = nand.Read("fnv21_2.sav");
