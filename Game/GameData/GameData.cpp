@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Game/BaseSceneStates/BaseSceneState.h"
 #include "Game/GameData/Statistics.h"
 #include "Game/SaveGame/SaveGame.h"
 #include "Game/SaveGame/SaveGameManager.h"
@@ -68,6 +69,7 @@ void GameData::Reset() {
     }
     isForcedEndOfDay = false;
     reloadedSceneAfterBuy = false;
+    BaseSceneState::ResetStaticHudItems();
 }
 
 namespace {
@@ -109,6 +111,7 @@ void GameData::NewDay() {
     gameTime.SetRawTime(GameTime::START_OF_DAY);
     ResetTodaysStatistics();
     isForcedEndOfDay = false;
+    BaseSceneState::ResetStaticHudItems();
 }
 
 void GameData::NextDay() {

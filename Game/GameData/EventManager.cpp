@@ -1,0 +1,3 @@
+#include "Game/GameData/EventManager.h"
+
+const char* const EventManager::EVENT_NAMES[EVENT_TYPE_COUNT] = {"Emergency", "Commission", "Animal"};
