@@ -641,8 +641,11 @@ TEST_F(SaveGameFaultTest, AnInjectedErrorAtAnyCallKeepsThePreviousFiles) {
     }
 }
 
+// A suite of its own, so that it runs beside the injected errors.
+class SaveGamePowerCutTest : public SaveGameFaultTest {};
+
 // A write cut short keeps its first bytes; any other call does nothing.
-TEST_F(SaveGameFaultTest, APowerCutAtAnyCallLeavesTheOldFilesOrTheNewOnes) {
+TEST_F(SaveGamePowerCutTest, APowerCutAtAnyCallLeavesTheOldFilesOrTheNewOnes) {
     for (const Operation& op : Operations()) {
         EachFault(op, HOST_NAND_ANY, [](int n) { HostNANDCutPower(n, 100); });
     }
