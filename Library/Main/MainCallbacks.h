@@ -49,9 +49,6 @@ public:
     // The player's music and sound-effect volumes, 0 to 1.
     virtual float GetMusicVolume() { return 1.0f; }
     virtual float GetSfxVolume() { return 1.0f; }
-    // Whether the player's settings and the device allow projected shadows;
-    // without a game no settings forbid them.
-    virtual bool UseShadows() { return true; }
     // The profile.
     virtual bool IsAvatarFemale() { return false; }
     virtual int GetNeededUserBlocks() { return 0; }
