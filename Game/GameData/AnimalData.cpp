@@ -151,34 +151,32 @@ Animal::Species AnimalData::GetRandomSpecies(NumberShuffler& shuffler) const {
     return GetSpeciesOfTicket(weights, AnimalSpeciesFlags::ALL.flags, shuffler.GetValue());
 }
 
-Animal::Species AnimalData::DrawSpecies(const AnimalSpeciesFlags& flags, ShuffleData::SpeciesShuffler id) const {
-    int weights[Animal::SPECIES_COUNT];
-    GetWeights(weights);
+Animal::Species AnimalData::DrawSpecies(const int weights[Animal::SPECIES_COUNT], const AnimalSpeciesFlags& flags,
+                                        ShuffleData::SpeciesShuffler id, NumberShuffler* shuffler) {
     long long allowedWeight = 0;
     long long totalWeight = 0;
     for (int s = 0; s < Animal::SPECIES_COUNT; ++s) {
-        totalWeight += weights[s];
-        allowedWeight += flags.IsSet(static_cast<Animal::Species>(s)) ? weights[s] : 0;
+        const int weight = std::max(0, weights[s]);
+        totalWeight += weight;
+        allowedWeight += flags.IsSet(static_cast<Animal::Species>(s)) ? weight : 0;
     }
     if (allowedWeight <= 0) {
         Warning("AnimalData::Add: the allowed species (flags %u) weigh nothing; no animal drawn",
                 static_cast<unsigned>(flags.flags));
         return Animal::SPECIES_INVALID;
     }
-    if (id != ShuffleData::SPECIES_SHUFFLER_NONE) {
+    if (shuffler) {
         // The deck holds at most 127 tickets: species beyond them never come
         // up in it, so the weights no longer hold over a deck.
         if (totalWeight > NumberShuffler::MAX_VALUE) {
             Warning("AnimalData::Add: the species weigh %lld, more than the %d tickets of species shuffler %i",
                     totalWeight, NumberShuffler::MAX_VALUE, static_cast<int>(id));
         }
-        NumberShuffler& shuffler = GameData::Instance()->GetShuffleData().GetSpeciesShuffler(id);
-        shuffler.SetMaxValue(static_cast<int>(std::min<long long>(totalWeight, NumberShuffler::MAX_VALUE)), false);
-        // Two decks' worth of draws at most, then the plain draw below.
+        shuffler->SetMaxValue(static_cast<int>(std::min<long long>(totalWeight, NumberShuffler::MAX_VALUE)), false);
         const long long tries = std::min<long long>(totalWeight, 2 * NumberShuffler::MAX_VALUE);
         for (long long i = 0; i < tries; ++i) {
             const Animal::Species species =
-                GetSpeciesOfTicket(weights, AnimalSpeciesFlags::ALL.flags, shuffler.GetValue());
+                GetSpeciesOfTicket(weights, AnimalSpeciesFlags::ALL.flags, shuffler->GetValue());
             if (flags.IsSet(species)) {
                 return species;
             }
@@ -191,7 +189,12 @@ Animal::Species AnimalData::DrawSpecies(const AnimalSpeciesFlags& flags, Shuffle
 
 int AnimalData::Add(const AnimalSpeciesFlags& flags, ShuffleData::SpeciesShuffler shuffler,
                     DiseaseManager::DiseaseEnvironment environment) {
-    const Animal::Species species = DrawSpecies(flags, shuffler);
+    int weights[Animal::SPECIES_COUNT];
+    GetWeights(weights);
+    NumberShuffler* deck = shuffler == ShuffleData::SPECIES_SHUFFLER_NONE
+                               ? nullptr
+                               : &GameData::Instance()->GetShuffleData().GetSpeciesShuffler(shuffler);
+    const Animal::Species species = DrawSpecies(weights, flags, shuffler, deck);
     return species == Animal::SPECIES_INVALID ? -1 : Add(species, environment);
 }
 

@@ -98,6 +98,13 @@ public:
     // The first species allowed by the mask whose running sum of weights
     // exceeds the ticket; SPECIES_INVALID when none does.
     static Animal::Species GetSpeciesOfTicket(const int weights[Animal::SPECIES_COUNT], uint8_t allowed, int ticket);
+    // The species draw over these weights (a negative weight counts as 0):
+    // without a shuffler a plain weighted draw among the allowed species;
+    // with one, its tickets over all species, skipping those not allowed
+    // (two decks' worth at most, then the plain draw). SPECIES_INVALID with
+    // a warning when the allowed species weigh nothing.
+    static Animal::Species DrawSpecies(const int weights[Animal::SPECIES_COUNT], const AnimalSpeciesFlags& flags,
+                                       ShuffleData::SpeciesShuffler id, NumberShuffler* shuffler);
 
     // New game: the shelters' cleanliness and every slot start afresh.
     void Reset();
@@ -130,7 +137,6 @@ private:
     InternalAnimal* Find(int handle, const char* what);
     // The goal's weights, a negative weight counting as 0.
     static void GetWeights(int weights[Animal::SPECIES_COUNT]);
-    Animal::Species DrawSpecies(const AnimalSpeciesFlags& flags, ShuffleData::SpeciesShuffler shuffler) const;
     // The shelter's cleanliness for a shelter scene, the animal's own otherwise.
     void LinkCleanliness(InternalAnimal& animal);
     void ProcessSlot(SaveGame& save, InternalAnimal& animal);
