@@ -263,6 +263,13 @@ TEST_F(AnimalDataTest, AddingFromFlagsDrawsOnlyAllowedSpeciesAndOneDeckDealsEach
             animals->Add(AnimalSpeciesFlags::ALL, ShuffleData::SPECIES_SHUFFLER_EMERGENCY, NO_DISEASE)));
     }
     EXPECT_EQ(dealt.size(), static_cast<size_t>(Animal::SPECIES_COUNT));
+    NumberShuffler deck;
+    deck.SetMaxValue(Animal::SPECIES_COUNT, true);
+    std::set<Animal::Species> tickets;
+    for (int i = 0; i < Animal::SPECIES_COUNT; ++i) {
+        tickets.insert(animals->GetRandomSpecies(deck));
+    }
+    EXPECT_EQ(tickets.size(), static_cast<size_t>(Animal::SPECIES_COUNT));
     const AnimalSpeciesFlags seals(1u << Animal::SPECIES_SEAL);
     Reports();
     EXPECT_EQ(animals->GetSpecies(animals->Add(seals, ShuffleData::SPECIES_SHUFFLER_LAND_RANGER, NO_DISEASE)),
