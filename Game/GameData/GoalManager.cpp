@@ -8,7 +8,7 @@ constexpr float DEFAULT_PERCENTAGE = 1.0f;
 
 }  // namespace
 
-GoalManager::GoalManager() : lastStartedPhoneCallHandle(-1), currentGoalIndex(0) {}
+GoalManager::GoalManager() = default;
 
 GoalManager::~GoalManager() = default;
 

@@ -19,8 +19,4 @@ public:
     float GetDiseaseAvailabilityPercentage() const;
     // The current goal's share of found animals that need cleaning.
     float GetCleanAnimalPercentage() const;
-
-private:
-    int lastStartedPhoneCallHandle;
-    int currentGoalIndex;
 };

@@ -20,7 +20,10 @@ public:
         return *this;
     }
 
-    bool IsSet(Animal::Species species) const { return species >= 0 && species < 8 && (flags & (1u << species)) != 0; }
+    bool IsSet(Animal::Species species) const {
+        const int bit = species;
+        return bit >= 0 && bit < 8 && (flags & (1u << bit)) != 0;
+    }
 
     // Section "AnimalSpeciesFlags": one bool per species under its name; a
     // key that is missing keeps the bit it had.
