@@ -307,7 +307,7 @@ bool AnimalData::SetScene(int handle, Scene::Id scene) {
 }
 
 Animal* AnimalData::Create(int handle) {
-    const InternalAnimal* slot = Find(handle, "Create");
+    InternalAnimal* slot = Find(handle, "Create");
     if (!slot) {
         return nullptr;
     }
@@ -347,7 +347,7 @@ Animal* AnimalData::Create(int handle) {
     if (slot->scene != GameData::Instance()->GetCurrentScene()) {
         Warning("Creating animal outside its current scene");
     }
-    animal->SetPropertyGroup(const_cast<AnimalPropertyGroup*>(&slot->propertyGroup));
+    animal->SetPropertyGroup(&slot->propertyGroup);
     animal->SetHandle(handle);
     return animal;
 }
