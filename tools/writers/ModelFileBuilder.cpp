@@ -1,8 +1,11 @@
 #include "tools/writers/ModelFileBuilder.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <map>
 
+#include "ModelRuntime/CurveFormat.h"
 #include "tools/writers/CurveWriter.h"
 #include "tools/writers/RigSchema.h"
 
@@ -30,6 +33,88 @@ Member NamedMember(Kind kind, const std::string& name, TypeId type = NO_TYPE, in
 }
 
 bool IsReal(Kind kind) { return kind == Real32 || kind == Real16; }
+
+// A 4x4 in the runtime's row-vector layout (the translation in elements 12
+// to 14), in double so that a bone's inverse is exact to single precision.
+using Matrix = std::array<double, 16>;
+
+// A transform's matrix: rotation(q) x scale/shear for column vectors,
+// transposed into the row-vector layout. Flags are not looked at: the
+// runtime composes every part of a rest transform whatever its flags say.
+Matrix TransformMatrix(const WriterTransform& t) {
+    const double x = t.orientation[0], y = t.orientation[1], z = t.orientation[2], w = t.orientation[3];
+    const double rotation[9] = {1 - 2 * (y * y + z * z), 2 * (x * y - w * z),     2 * (x * z + w * y),
+                                2 * (x * y + w * z),     1 - 2 * (x * x + z * z), 2 * (y * z - w * x),
+                                2 * (x * z - w * y),     2 * (y * z + w * x),     1 - 2 * (x * x + y * y)};
+    Matrix m{};
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            double sum = 0.0;
+            for (int k = 0; k < 3; ++k) {
+                sum += rotation[row * 3 + k] * t.scaleShear[k * 3 + column];
+            }
+            m[column * 4 + row] = sum;
+        }
+        m[12 + row] = t.position[row];
+    }
+    m[15] = 1.0;
+    return m;
+}
+
+// a x b for row vectors: a applied first. Both are affine.
+Matrix Product(const Matrix& a, const Matrix& b) {
+    Matrix m{};
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            double sum = row == 3 ? b[12 + column] : 0.0;
+            for (int k = 0; k < 3; ++k) {
+                sum += a[row * 4 + k] * b[k * 4 + column];
+            }
+            m[row * 4 + column] = sum;
+        }
+    }
+    m[15] = 1.0;
+    return m;
+}
+
+// The inverse of an affine matrix; a singular 3x3 part inverts as the
+// identity, as the runtime's own inversion leaves it.
+Matrix AffineInverse(const Matrix& m) {
+    auto at = [&m](int row, int column) { return m[row * 4 + column]; };
+    double inverse[9] = {at(1, 1) * at(2, 2) - at(1, 2) * at(2, 1), at(0, 2) * at(2, 1) - at(0, 1) * at(2, 2),
+                         at(0, 1) * at(1, 2) - at(0, 2) * at(1, 1), at(1, 2) * at(2, 0) - at(1, 0) * at(2, 2),
+                         at(0, 0) * at(2, 2) - at(0, 2) * at(2, 0), at(0, 2) * at(1, 0) - at(0, 0) * at(1, 2),
+                         at(1, 0) * at(2, 1) - at(1, 1) * at(2, 0), at(0, 1) * at(2, 0) - at(0, 0) * at(2, 1),
+                         at(0, 0) * at(1, 1) - at(0, 1) * at(1, 0)};
+    const double determinant = at(0, 0) * inverse[0] + at(0, 1) * inverse[3] + at(0, 2) * inverse[6];
+    Matrix result{};
+    for (int i = 0; i < 9; ++i) {
+        const double identity = i % 4 == 0 ? 1.0 : 0.0;
+        result[(i / 3) * 4 + i % 3] = determinant != 0.0 ? inverse[i] / determinant : identity;
+    }
+    for (int column = 0; column < 3; ++column) {
+        double sum = 0.0;
+        for (int k = 0; k < 3; ++k) {
+            sum += m[12 + k] * result[k * 4 + column];
+        }
+        result[12 + column] = -sum;
+    }
+    result[15] = 1.0;
+    return result;
+}
+
+// The bone's rest transform in model space: its own, then each parent's up
+// the chain (a chain longer than the skeleton, a loop, ends there).
+Matrix RestWorldMatrix(const std::vector<BoneDescription>& bones, size_t bone) {
+    Matrix world = TransformMatrix(bones[bone].transform);
+    int32_t parent = bones[bone].parent;
+    for (size_t steps = 0; parent >= 0 && static_cast<size_t>(parent) < bones.size() && steps < bones.size();
+         ++steps) {
+        world = Product(world, TransformMatrix(bones[static_cast<size_t>(parent)].transform));
+        parent = bones[static_cast<size_t>(parent)].parent;
+    }
+    return world;
+}
 
 class Builder {
 public:
@@ -210,9 +295,8 @@ private:
             g.SetString(bone, "Name", description.name);
             g.SetInt(bone, "ParentIndex", description.parent);
             g.SetTransform(bone, "Transform", description.transform);
-            std::vector<double> inverse(16, 0.0);
-            inverse[0] = inverse[5] = inverse[10] = inverse[15] = 1.0;
-            g.SetReals(bone, "InverseWorldTransform", inverse);
+            const Matrix inverse = AffineInverse(RestWorldMatrix(skeleton.bones, i));
+            g.SetReals(bone, "InverseWorldTransform", std::vector<double>(inverse.begin(), inverse.end()));
             g.SetReal(bone, "LODError", description.lodError);
             SetExtendedData(bone, description);
         }
@@ -305,10 +389,20 @@ private:
 
     bool SetCurve(Ref track, const std::string& member, const CurveDescription& curve) {
         WrittenCurve written;
-        const int knotCount = static_cast<int>(curve.knots.size());
+        // A constant has no knot times: its controls alone stand for one knot at 0.
+        const bool constant = curve.format == rig::DaConstant32fFormat || curve.format == rig::D3Constant32fFormat ||
+                              curve.format == rig::D4Constant32fFormat;
+        const float zero = 0.0f;
+        const bool bare = constant && curve.knots.empty() && !curve.controls.empty();
+        const int knotCount = bare ? 1 : static_cast<int>(curve.knots.size());
+        if (curve.controls.size() != static_cast<size_t>(knotCount) * static_cast<size_t>(std::max(curve.dimension, 0))) {
+            std::fprintf(stderr, "MakeModelFile: %s has %zu controls for %d knots of dimension %d\n", member.c_str(),
+                         curve.controls.size(), knotCount, curve.dimension);
+            return false;
+        }
         if (!WriteCurve(curve.format, curve.degree, curve.dimension, knotCount,
-                        knotCount ? curve.knots.data() : nullptr, knotCount ? curve.controls.data() : nullptr,
-                        written)) {
+                        bare ? &zero : knotCount ? curve.knots.data() : nullptr,
+                        knotCount ? curve.controls.data() : nullptr, written)) {
             std::fprintf(stderr, "MakeModelFile: curve format %d cannot hold %s\n", curve.format, member.c_str());
             return false;
         }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "Console/Host/GXHost.h"
@@ -10,7 +11,9 @@
 #include "Library/Graphics/Rig/RigModel.h"
 #include "Library/Graphics/VertexUnit.h"
 #include "Library/Math/Matrix4.h"
+#include "Library/Math/Vector3.h"
 #include "RigTest.h"
+#include "SpriteDraws.h"
 
 namespace {
 
@@ -65,34 +68,61 @@ TEST_F(RigFigureTest, RootMotionMovesTheWalkingFigure) {
     }
 }
 
+// The skinned body as the processor read it (its positions through each
+// draw's indices) changes from frame to frame, and no opaque mesh is drawn
+// after an alpha one.
 TEST_F(RigFigureTest, TheWalkPosesBonesAndSkinsTheBody) {
     figure->GetAnimationTracker(WALK)->StartForward();
     std::vector<Matrix4> balls;
-    std::vector<std::vector<u8>> bodies;
+    std::vector<std::vector<float>> bodies;
     for (int frame = 0; frame < 2; ++frame) {
         figure->Update(0.1f);
         balls.push_back(Bone("bjLeftBall"));
-        HostGXClearDraws();
+        const DrawnArray before = ClearGraphicsRecords();
         figure->Render();
+        const std::vector<DrawnArray> arrays = DrawnPositionArrays(before);
         const HostGXDraws& draws = HostGXGetDraws();
+        ASSERT_EQ(arrays.size(), draws.size());
         ASSERT_FALSE(draws.empty());
-        VertexUnit* unit = figure->GetMesh(0)->GetVertexUnit();
-        ASSERT_TRUE(unit->Lock(0, 0, unit->GetSize(), LOCKFLAG_READONLY));
-        const u8* data = static_cast<const u8*>(unit->GetLockedData());
-        bodies.emplace_back(data, data + unit->GetSize() * unit->GetDescriptor().GetVertexSize(0));
-        unit->Unlock();
+        std::vector<float> body;
+        bool alphaSeen = false;
+        for (size_t d = 0; d < draws.size(); ++d) {
+            const int mesh = MeshDrawnFrom(*figure, arrays[d]);
+            ASSERT_GE(mesh, 0) << "draw " << d << " reads no mesh of the figure";
+            const bool alpha = figure->GetMesh(mesh)->CalcUseAlpha();
+            EXPECT_FALSE(alphaSeen && !alpha) << "draw " << d << ": an opaque mesh after an alpha mesh";
+            alphaSeen = alphaSeen || alpha;
+            for (u32 index : mesh == 0 ? DrawIndices(draws[d]) : std::vector<u32>()) {
+                float position[3];
+                std::memcpy(position, static_cast<const u8*>(arrays[d].positions) + index * arrays[d].stride,
+                            sizeof(position));
+                body.insert(body.end(), position, position + 3);
+            }
+        }
+        bodies.push_back(body);
     }
     EXPECT_NE(balls[0], balls[1]);
+    EXPECT_FALSE(bodies[0].empty());
     EXPECT_NE(bodies[0], bodies[1]) << "the skinned body's vertices follow the pose";
+}
 
-    // Opaque meshes before alpha meshes, whatever the figure's materials are.
-    const std::vector<int>& order = figure->GetRenderOrder();
-    bool alphaSeen = false;
-    for (int index : order) {
-        const bool alpha = figure->GetMesh(index)->CalcUseAlpha();
-        EXPECT_FALSE(alphaSeen && !alpha) << "mesh " << index << " after an alpha mesh";
-        alphaSeen = alphaSeen || alpha;
+// The walk turns the limbs and keeps each bone's length: a child stays as far
+// from its parent as the skeleton places it.
+TEST_F(RigFigureTest, TheWalkKeepsTheBonesLengths) {
+    figure->GetAnimationTracker(WALK)->StartForward();
+    figure->Update(0.3f);
+    struct Case {
+        const char* child;
+        const char* parent;
+        float length;
+    };
+    for (Case c : {Case{"bjLeftCalf", "bjLeftThigh", 0.42f}, Case{"bjLeftFoot", "bjLeftCalf", 0.42f},
+                   Case{"bjHead", "bjNeck", 0.1f}, Case{"bjRightHand", "bjRightForeArm", 0.26f},
+                   Case{"bjLeftArm", "bjLeftShoulder", 0.12f}}) {
+        const Vector3 child = Bone(c.child).GetTranslation(), parent = Bone(c.parent).GetTranslation();
+        EXPECT_NEAR((child - parent).GetLength(), c.length, 1e-4f) << c.child;
     }
+    EXPECT_NEAR(Bone("bjHead").GetTranslation().y, 1.55f, 0.05f) << "the head stands on the spine";
 }
 
 // The walk on a layer of weight 1 over the idle replaces it; at weight 0.5

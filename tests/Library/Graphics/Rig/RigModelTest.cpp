@@ -11,6 +11,7 @@
 #include "Library/Graphics/Camera.h"
 #include "Library/Graphics/CameraPathController.h"
 #include "Library/Graphics/Mesh.h"
+#include "Library/Graphics/RenderTarget.h"
 #include "Library/Graphics/Rig/AnimationTracker.h"
 #include "Library/Graphics/Rig/RigAnimationSampler.h"
 #include "Library/Graphics/Rig/RigFile.h"
@@ -18,11 +19,14 @@
 #include "Library/Graphics/Rig/RigMeshTemplate.h"
 #include "Library/Graphics/Rig/RigModel.h"
 #include "Library/Graphics/VertexUnit.h"
+#include "Library/Math/MathUtil.h"
 #include "Library/Math/Matrix4.h"
 #include "Library/Math/Vector2.h"
+#include "Library/Math/Vector3.h"
 #include "ModelRuntime/EntryPoints.h"
 #include "ModelRuntime/FileInfo.h"
 #include "ModelRuntime/Transform.h"
+#include "FloatsNear.h"
 #include "RigTest.h"
 
 namespace {
@@ -255,6 +259,13 @@ protected:
 
     static std::vector<float> Translation(const Matrix4& m) { return {m.entry[12], m.entry[13], m.entry[14]}; }
 
+    static ::testing::AssertionResult Near(const std::vector<float>& actual, const std::vector<float>& expected) {
+        if (actual.size() != expected.size()) {
+            return ::testing::AssertionFailure() << actual.size() << " values, " << expected.size() << " expected";
+        }
+        return FloatsNear(actual.data(), expected.data(), static_cast<int>(actual.size()), 1e-5f);
+    }
+
     // Occurrences of the text in everything reported since the case began.
     int Reported(const std::string& part) {
         reported += Reports();
@@ -390,6 +401,42 @@ TEST_F(RigModelTest, BoneQueriesAnswerTheRestPoseUntilSampled) {
     delete model;
 }
 
+// Worked by hand: after t of the 2 s swing the elbow stays at (1, 0, 0),
+// turned by t x 45 degrees about z, and carries the sleeve's (2, 0, 0) and
+// (2, 1, 0) about it; the root's vertex stays. A sampler poses the same bone.
+TEST_F(RigModelTest, TheSwingTurnsTheSleeveAboutTheElbow) {
+    const float h = std::sqrt(0.5f);
+    struct Case {
+        float clock;
+        std::vector<float> sleeve;
+    };
+    const Case cases[] = {{0.0f, {0, 0, 2, 0, 2, 1}},
+                          {1.0f, {0, 0, 1 + h, h, 1, 2 * h}},
+                          {2.0f, {0, 0, 1, 1, 0, 1}}};
+    RigModel* model = Make("Arm");
+    RigAnimationSampler* sampler = arm->InstantiateAnimationSampler();
+    ASSERT_NE(sampler, nullptr);
+    for (const Case& c : cases) {
+        model->GetAnimationTracker(0)->Start(c.clock);
+        model->Update(0.0f);
+        sampler->GetAnimationTracker(0)->Start(c.clock);
+        ASSERT_TRUE(sampler->Update(0.0f));
+        Matrix4 posed, sampled;
+        model->GetPosedBoneMatrix(1, posed);
+        sampler->GetPosedBoneMatrix(1, sampled);
+        const float turn = c.clock * 3.14159265f / 4.0f;
+        for (const Matrix4& elbow : {posed, sampled}) {
+            EXPECT_TRUE(Near(Translation(elbow), {1, 0, 0})) << c.clock;
+            EXPECT_NEAR(elbow.entry[0], std::cos(turn), 1e-5f) << c.clock;
+            EXPECT_NEAR(elbow.entry[1], std::sin(turn), 1e-5f) << c.clock;
+        }
+        model->Render();
+        EXPECT_TRUE(Near(Vertices(model->GetMesh(0)), c.sleeve)) << c.clock;
+    }
+    delete sampler;
+    delete model;
+}
+
 TEST_F(RigModelTest, RenderSkinsOncePerPose) {
     RigModel* model = Make("Arm");
     model->GetAnimationTracker(0)->Start(2.0f);
@@ -438,16 +485,27 @@ TEST_F(RigModelTest, PoseBoneRebuildsTheSkinningMatrices) {
     delete model;
 }
 
+// The processor draws the meshes in that order: each draw reads the
+// positions of one mesh's vertex unit.
 TEST_F(RigModelTest, OpaqueMeshesDrawBeforeAlphaMeshes) {
     RigModel* model = Make("Four");
     ASSERT_EQ(model->GetMeshCount(), 4);
     EXPECT_EQ(model->GetRenderOrder(), (std::vector<int>{0, 2, 3, 1}));
+    auto Drawn = [model] {
+        const DrawnArray before = ClearGraphicsRecords();
+        model->Render();
+        std::vector<int> meshes;
+        for (const DrawnArray& drawn : DrawnPositionArrays(before)) {
+            meshes.push_back(MeshDrawnFrom(*model, drawn));
+        }
+        return meshes;
+    };
+    EXPECT_EQ(Drawn(), (std::vector<int>{0, 2, 3, 1}));
     model->FlipRenderOrder();
     EXPECT_EQ(model->GetRenderOrder(), (std::vector<int>{1, 3, 2, 0}));
+    EXPECT_EQ(Drawn(), (std::vector<int>{1, 3, 2, 0}));
     model->UpdateRenderOrder();
-    HostGXClearDraws();
-    model->Render();
-    EXPECT_EQ(HostGXGetDraws().size(), 4u);
+    EXPECT_EQ(Drawn(), (std::vector<int>{0, 2, 3, 1}));
     delete model;
 }
 
@@ -500,23 +558,86 @@ TEST_F(RigModelTest, MeshesThatCannotBeSkinnedKeepTheirRestVertices) {
     }
 }
 
-// The picker brings the model up to its pose through the Model interface
-// before it reads the triangles.
-TEST_F(RigModelTest, PickingSeesThePose) {
+// A sleeve whose vertex unit is swapped for one a vertex short, which the
+// skinning's lock of all the template's vertices refuses.
+class ShortSleeve : public RigMesh {
+public:
+    explicit ShortSleeve(const RigMeshTemplate& source) : RigMesh(source) {
+        VertexUnit* shorter = GraphicsManager::Instance()->CreateVertexUnit(vu->GetDescriptor(), vu->GetSize() - 1);
+        delete vu;
+        vu = shorter;
+    }
+};
+
+// A lock that fails writes nothing: the short unit keeps what it held, the
+// refusal is the stream's error, and the model's other mesh is skinned.
+TEST_F(RigModelTest, AVertexUnitThatCannotBeLockedIsNotWritten) {
     RigModel* model = Make("Arm");
-    model->GetAnimationTracker(0)->Start(0.0f);
+    ShortSleeve* sleeve = new ShortSleeve(model->GetRigMesh(0)->GetMeshTemplate());
+    model->AddMesh(sleeve, false);
+    VertexUnit* unit = sleeve->GetVertexUnit();
+    ASSERT_EQ(unit->GetSize(), 2);
+    const std::vector<float> marked = {9, 9, 9, 9};
+    for (int v = 0; v < 2; ++v) {
+        ASSERT_TRUE(unit->Lock(0, v, 1, LOCKFLAG_SAFE));
+        std::memcpy(unit->GetLockedData(), marked.data(), 2 * sizeof(float));
+        unit->Unlock();
+    }
+    model->GetAnimationTracker(0)->Start(2.0f);
     model->Update(0.0f);
-    Matrix4 lifted = Matrix4::IDENTITY;
-    lifted.entry[13] = 5.0f;
-    model->PoseBone(1, lifted);
-    EXPECT_EQ(Vertices(model->GetMesh(0)), REST_SLEEVE);
-    ModelPicker picker;
-    picker.BeginPicking(model);
-    picker.Pick(Vector2(320.0f, 228.0f), 0.0f);
-    picker.EndPicking();
-    const std::vector<float> picked = Vertices(model->GetMesh(0));
-    EXPECT_EQ(picked, Skinned(*model));
-    EXPECT_EQ(picked[3], 5.0f) << "the lifted elbow's vertex";
+    model->Render();
+    EXPECT_EQ(Vertices(sleeve), marked);
+    EXPECT_EQ(Reported("AttributeStream::Lock: elements 0 to 3 of a stream of 2"), 1);
+    EXPECT_TRUE(Near(Vertices(model->GetMesh(0)), {0, 0, 1, 1, 0, 1}));
+    delete model;
+}
+
+// The camera 10 before the arm (on +z) looks back at it; the picker brings
+// the model up to its pose through the Model interface before it reads the
+// triangles, so a pixel hits the sleeve where it is drawn: on the resting
+// sleeve's (1.5, 0.25) only in the rest pose, on the swung sleeve's
+// (0.25, 0.75) only at the swing's end, with no Render in between.
+TEST_F(RigModelTest, PickingHitsTheSleeveWhereThePoseHasIt) {
+    const Vector3 eye(0.75f, 0.5f, 10), rest(1.5f, 0.25f, 0), swung(0.25f, 0.75f, 0);
+    GraphicsManager* graphics = GraphicsManager::Instance();
+    Matrix4 projection, view;
+    projection.BuildPerspective(Math::PI * 0.25f, 4.0f / 3.0f, 2.0f, 2000.0f, true);
+    view.BuildLookAt(eye, Vector3(0.75f, 0.5f, 0), Vector3(0, 1, 0));
+    graphics->SetMatrix(projection, MATRIXSTACK_PROJECTION);
+    graphics->SetMatrix(view, MATRIXSTACK_VIEW);
+    const RenderTarget* target = graphics->GetRenderTarget();
+    ASSERT_NE(target, nullptr);
+    // The pixel whose picking ray passes through a model-space point.
+    auto PixelOf = [&](const Vector3& point) {
+        const Matrix4 camera = view.Inverse();
+        const Vector3 toPoint = point - camera.GetTranslation();
+        const float depth = toPoint.DotProduct(camera.GetDir());
+        const float x = toPoint.DotProduct(camera.GetRight()) / depth, y = toPoint.DotProduct(camera.GetUp()) / depth;
+        return Vector2((x * projection.entry[0] + 1.0f) * target->GetWidth() / 2.0f,
+                       (1.0f - y * projection.entry[5]) * target->GetHeight() / 2.0f);
+    };
+
+    RigModel* model = Make("Arm");
+    struct Case {
+        float clock;  // negative: never animated
+        bool restHit, swungHit;
+    };
+    for (Case c : {Case{-1.0f, true, false}, Case{2.0f, false, true}, Case{0.0f, true, false}}) {
+        if (c.clock >= 0.0f) {
+            model->GetAnimationTracker(0)->Start(c.clock);
+            model->Update(0.0f);
+        }
+        for (auto [point, hits] : {std::pair{rest, c.restHit}, std::pair{swung, c.swungHit}}) {
+            ModelPicker picker;
+            picker.BeginPicking(model);
+            EXPECT_EQ(picker.Pick(PixelOf(point), 0.0f), hits) << "clock " << c.clock << ", x " << point.x;
+            MeshPicker::Intersection hit;
+            if (hits && picker.GetNearestIntersection(hit)) {
+                EXPECT_NEAR(hit.distance, (point - eye).GetLength(), 1e-4f) << "hit at the point itself";
+            }
+            picker.EndPicking();
+        }
+    }
     delete model;
 }
 

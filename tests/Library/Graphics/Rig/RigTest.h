@@ -7,9 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "Console/Host/GXHost.h"
 #include "DiscTest.h"
 #include "Library/Graphics/GraphicsManager.h"
+#include "Library/Graphics/Mesh.h"
+#include "Library/Graphics/Model.h"
 #include "Library/Graphics/Rig/Rig.h"
+#include "Library/Graphics/VertexUnit.h"
 #include "ModelRuntime/FileReader.h"
 #include "ModelRuntime/Log.h"
 #include "ModelRuntime/Memory.h"
@@ -51,6 +55,42 @@ protected:
     }
 
     static bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+    // A position array of the processor (a vertex unit's buffer) and its stride.
+    struct DrawnArray {
+        const void* positions = nullptr;
+        u32 stride = 0;
+    };
+    // Empties the graphics log and the draws; answers the array in effect.
+    static DrawnArray ClearGraphicsRecords() {
+        HostGXClearLog();
+        HostGXClearDraws();
+        const HostGXArray& array = HostGXGetState().arrays[GX_VA_POS];
+        return {array.base, array.stride};
+    }
+    // The mesh of the model whose vertex unit the array is, -1 for none.
+    static int MeshDrawnFrom(const Model& model, const DrawnArray& array) {
+        for (int i = 0; i < model.GetMeshCount(); ++i) {
+            const Mesh* mesh = model.GetMesh(i);
+            if (mesh && mesh->GetVertexUnit() && mesh->GetVertexUnit()->GetHandleForBuffer(0) == array.positions) {
+                return i;
+            }
+        }
+        return -1;
+    }
+    // The position array of each draw since the records were cleared, when
+    // `current` was in effect.
+    static std::vector<DrawnArray> DrawnPositionArrays(DrawnArray current) {
+        std::vector<DrawnArray> result;
+        for (const HostGXRecord& record : HostGXGetLog()) {
+            if (record.call == HOST_GX_GXSetArray && record.Int(0) == GX_VA_POS) {
+                current = {record.Pointer(1), static_cast<u32>(record.args[2])};
+            } else if (record.call == HOST_GX_GXCallDisplayList || record.call == HOST_GX_GXBegin) {
+                result.push_back(current);
+            }
+        }
+        return result;
+    }
 
     ProgressCounter progress;
 };
