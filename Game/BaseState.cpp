@@ -4,6 +4,7 @@
 
 #include "Console/OS.h"
 #include "Game/GameData/GameStateParameter.h"
+#include "Game/Hud/Cursor.h"
 #include "Game/Input/ForceFeedback.h"
 #include "Library/Base/AsciiSerializer.h"
 #include "Library/Base/CastManager.h"
@@ -68,6 +69,10 @@ bool BaseState::Init() {
     TextDisplay::Instance()->Reset();
     Rig::Instance()->Init();
     InitCast();
+    // Before the game's start-up the cursor has no looks to show.
+    if (!MainProgram::Instance()->delayedInit) {
+        Cursor::Instance()->SetType(Cursor::TYPE_NORMAL, true);
+    }
     isInitialized = true;
     GetStringPool()->DumpStatistics();
     TerrainManager::Instance()->SetLightingMode(TerrainManager::LIGHTING_MODE_NORMAL);

@@ -8,6 +8,7 @@
 
 #include "Console/OS.h"
 #include "Game/Animal/Property/AnimalPropertySettings.h"
+#include "Game/BaseSceneStates/BaseSceneState.h"
 #include "Game/BaseState.h"
 #include "Game/Character/DialogSystem.h"
 #include "Game/ErrorMessageState.h"
@@ -16,6 +17,7 @@
 #include "Game/GameData/GameData.h"
 #include "Game/GameData/GameDataParameter.h"
 #include "Game/GameSettings.h"
+#include "Game/Hud/Cursor.h"
 #include "Game/Input/ForceFeedback.h"
 #include "Game/Input/InputMapperGame.h"
 #include "Game/LoadingScreen.h"
@@ -170,8 +172,15 @@ void Main::OnInit() {
     if (Cast* shared = casts->GetCast("SharedSFX")) {
         casts->LoadSettings(shared, nullptr);
     }
+    Cast* cursor = casts->CreateCast(Cursor::Settings::CAST_NAME, "<CP>/settings/Cursor.txt", Cast::GROUP_PERSISTENT,
+                                     false);
+    Cursor::Settings::Instance()->Init();
+    casts->LoadSettings(cursor, nullptr);
     Cast* styles = casts->CreateCast("Font Styles", "<CP>/settings/FontStyles.txt", Cast::GROUP_PERSISTENT, false);
     casts->LoadSettings(styles, nullptr);
+    Cast* hud = casts->CreateCast(BaseSceneState::HUD_CAST_NAME, "<CP>/settings/Hud.txt", Cast::GROUP_PERSISTENT, true);
+    BaseSceneState::CreateStaticHudItems();
+    casts->LoadSettings(hud, nullptr);
     // Each scene makes its own dialog system; the panel's look is shared.
     Cast* dialogs = casts->CreateCast(DialogSystem::CAST_NAME, "<CP>/settings/DialogSystem.txt",
                                       Cast::GROUP_PERSISTENT, true);
@@ -215,6 +224,10 @@ void Main::OnExit() {
     }
     LoadingScreen::Instance()->Exit();
     DialogSystem::Settings::Instance()->Exit();
+    BaseSceneState::DestroyStaticHudItems();
+    if (Cursor::Settings::HasInstance()) {
+        Cursor::Settings::Instance()->Exit();
+    }
 }
 
 void Main::OnStateSwitch(const char* name, GameState::ParamList& params) { PrepareLoadingScreen(name, params); }
@@ -313,6 +326,12 @@ void Main::AllowLoadingScreenHomeDisabledIcon(bool allow) { LoadingScreen::Insta
 void Main::RenderLoadingScreen(bool force) { LoadingScreen::Instance()->Render(force); }
 
 void Main::AddLoadingProgress(int amount, bool force) { LoadingScreen::Instance()->AddProgress(amount, force); }
+
+void Main::UpdateCursor(float seconds) { Cursor::Instance()->Update(seconds); }
+
+void Main::RenderCursor() { Cursor::Instance()->Render(); }
+
+bool Main::IsCursorCustomRender() { return Cursor::Instance()->IsCustomRender(); }
 
 void Main::StopAllRumble() { ForceFeedback::Instance()->StopAllRumble(); }
 

@@ -41,6 +41,9 @@ public:
     void AllowLoadingScreenHomeDisabledIcon(bool allow) override;
     void RenderLoadingScreen(bool force) override;
     void AddLoadingProgress(int amount, bool force) override;
+    void UpdateCursor(float seconds) override;
+    void RenderCursor() override;
+    bool IsCursorCustomRender() override;
     void StopAllRumble() override;
     void EnableRumble(bool on) override;
     void BuildVersionInit() override;

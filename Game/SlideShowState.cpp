@@ -1,5 +1,6 @@
 #include "Game/SlideShowState.h"
 
+#include "Game/Hud/Cursor.h"
 #include "Game/Main/BuildVersion.h"
 #include "Library/Base/Factory.h"
 #include "Library/File/FilePreloader.h"
@@ -31,6 +32,7 @@ SlideShowState::~SlideShowState() { delete sprite; }
 
 bool SlideShowState::Init() {
     BaseState::Init();
+    Cursor::Instance()->SetType(Cursor::TYPE_NONE, true);
     LoadNext();
     GraphicsManager::Instance()->SetClearFlags(true, true);
     return true;
@@ -184,6 +186,19 @@ LogoState::LogoState() : SlideShowState("MainMenuState") {
                         Color::BLACK);
 }
 
-bool LogoState::Init() { return SlideShowState::Init(); }
+bool LogoState::Init() {
+    if (!SlideShowState::Init()) {
+        return false;
+    }
+    Cursor::Instance()->SetType(Cursor::TYPE_NONE, true);
+    return true;
+}
 
-bool LogoState::Exit() { return SlideShowState::Exit(); }
+bool LogoState::Exit() {
+    if (!SlideShowState::Exit()) {
+        return false;
+    }
+    // Shown again for the main menu.
+    Cursor::Instance()->SetType(Cursor::TYPE_NORMAL, false);
+    return true;
+}

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Game/BaseSceneStates/BaseSceneState.h"
 #include "Game/GameData/Statistics.h"
 #include "Game/SaveGame/SaveGame.h"
 #include "Game/SaveGame/SaveGameManager.h"
@@ -71,6 +72,7 @@ void GameData::Reset() {
     }
     isForcedEndOfDay = false;
     reloadedSceneAfterBuy = false;
+    BaseSceneState::ResetStaticHudItems();
 }
 
 namespace {
@@ -116,6 +118,7 @@ void GameData::NewDay() {
     ResetTodaysStatistics();
     isForcedEndOfDay = false;
     eventManager.NewDay();
+    BaseSceneState::ResetStaticHudItems();
 }
 
 void GameData::NextDay() {

@@ -92,6 +92,10 @@ std::vector<const char*> ReadersOf(const std::string& path) {
         if (path.size() > 7 && path.compare(path.size() - 7, 7, "Sfx.txt") == 0) {
             return {"Cast", "SettingsText", "SoundTuning"};
         }
+        if (path == "common/settings/Hud.txt" || path == "common/settings/Hud_16x9.txt" ||
+            path == "common/settings/Cursor.txt") {
+            return {"Cast", "SettingsText", "GameSettings", "HudSettings"};
+        }
         return {"Cast", "SettingsText", "GameSettings", "AnimalSettings"};
     }
     if (path == "common/Sfx/music.txt") {

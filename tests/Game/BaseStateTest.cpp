@@ -5,6 +5,7 @@
 #include "Game/BaseState.h"
 #include "Game/GameData/GameData.h"
 #include "Game/GameData/GameStateParameter.h"
+#include "Game/Hud/Cursor.h"
 #include "GameTest.h"
 #include "Library/Base/Cast.h"
 #include "Library/Base/CastManager.h"
@@ -76,7 +77,16 @@ TEST_F(BaseStateTest, ExitLeavesThePersistentCastsAndTheSharedSounds) {
     casts->CreateCast("global", "<CP>\\settings\\global.txt", Cast::GROUP_PERSISTENT, false);
     casts->CreateCast("misc", "<CP>\\settings\\misc.txt", Cast::GROUP_PERSISTENT, false);
     AudioRegistry::Instance()->Create("Shared", "<CP>/settings/SharedSfx.txt", Cast::GROUP_PERSISTENT);
+    // Before the game's deferred start-up the cursor is left alone; after it,
+    // every state starts with the arrow shown at once.
+    MainProgram::Instance()->delayedInit = true;
+    Cursor::Instance()->SetType(Cursor::TYPE_NONE, true);
     ASSERT_TRUE(state.Init());
+    EXPECT_EQ(Cursor::Instance()->GetType(), Cursor::TYPE_NONE);
+    MainProgram::Instance()->delayedInit = false;
+    state.Exit();
+    ASSERT_TRUE(state.Init());
+    EXPECT_EQ(Cursor::Instance()->GetCurrentType(), Cursor::TYPE_NORMAL);
     EXPECT_TRUE(state.IsInitialized());
     ASSERT_NE(casts->GetCast("CountingState"), nullptr);
     EXPECT_STREQ(casts->GetCast("CountingState")->GetPath().CStr(), "<CP>\\settings\\CountingState.txt");

@@ -2,12 +2,15 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "Console/Host/Host.h"
 #include "Game/Character/DialogSystem.h"
+#include "Game/BaseSceneStates/BaseSceneState.h"
 #include "Game/ErrorMessageState.h"
 #include "Game/GameData/FixedTimeSettings.h"
 #include "Game/GameData/GameData.h"
+#include "Game/Hud/Cursor.h"
 #include "Game/Input/ForceFeedback.h"
 #include "Game/LoadingScreen.h"
 #include "Game/Main.h"
@@ -264,8 +267,28 @@ TEST_F(MainTest, StartUpMountsLoadsAndRegistersInOrderAndExitLeavesNoFontBehind)
     ASSERT_NE(styles, nullptr);
     EXPECT_NE(styles->FindMember("Heading"), nullptr);
     EXPECT_NE(CastManager::Instance()->GetCast("SharedSFX"), nullptr);
+    // The cursor's looks, then the styles, then the HUD items, then the dialogs' panel.
+    std::vector<std::string> order;
+    for (int i = 0; i < CastManager::Instance()->GetCastCount(); ++i) {
+        const std::string name = CastManager::Instance()->GetCast(i)->GetName().CStr();
+        if (name == "Cursor" || name == "Font Styles" || name == "Hud" || name == "Dialog System") {
+            order.push_back(name);
+        }
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"Cursor", "Font Styles", "Hud", "Dialog System"}));
+    Cast* cursor = CastManager::Instance()->GetCast("Cursor");
+    Cast* hudCast = CastManager::Instance()->GetCast("Hud");
+    EXPECT_EQ(cursor->GetMemberCount(), 14);
+    EXPECT_EQ(hudCast->GetMemberCount(), 11);
+    ASSERT_EQ(BaseSceneState::hudItems.size(), 10u);
+    EXPECT_FLOAT_EQ(Cursor::GetSprite(Cursor::TYPE_NORMAL)->GetBounds().x, 32.0f);
 
     main->OnExit();
+    EXPECT_TRUE(BaseSceneState::hudItems.empty());
+    EXPECT_EQ(BaseSceneState::miniGameProgressBarSettings, nullptr);
+    EXPECT_EQ(hudCast->GetMemberCount(), 0);
+    EXPECT_EQ(cursor->GetMemberCount(), 0);
+    EXPECT_EQ(Cursor::GetSprite(Cursor::TYPE_NORMAL), nullptr);
     for (const char* name : {"normal", "default", "heading", "symbols"}) {
         EXPECT_EQ(display->GetFont(name), nullptr) << name;
     }

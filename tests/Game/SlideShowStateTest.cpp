@@ -5,6 +5,7 @@
 #include "Console/Host/Host.h"
 #include "Console/Host/WPADHost.h"
 #include "Console/KPAD.h"
+#include "Game/Hud/Cursor.h"
 #include "Game/Input/InputMapperGame.h"
 #include "Game/LoadingScreen.h"
 #include "Game/SlideShowState.h"
@@ -72,6 +73,8 @@ TEST_F(SlideShowStateTest, TheLogosFadeInShowAndFadeOut) {
     Start(false);
     LogoState logos;
     ASSERT_TRUE(logos.Init());
+    // The slide shows hide the cursor at once; the logos ask for the arrow again as they end.
+    EXPECT_EQ(Cursor::Instance()->GetCurrentType(), Cursor::TYPE_NONE);
     EXPECT_FLOAT_EQ(logos.GetTotalShowTime(), 2.6f);
     EXPECT_FALSE(logos.IsSwitchOnClick());
     logos.Update(0.15f);
@@ -87,6 +90,8 @@ TEST_F(SlideShowStateTest, TheLogosFadeInShowAndFadeOut) {
     EXPECT_EQ(logos.GetSpriteIndex(), 2);
     EXPECT_STREQ(logos.GetSlideData().texturePath.CStr(), "<CP>/StartUp/ValdrixLogo.tga");
     logos.Exit();
+    EXPECT_EQ(Cursor::Instance()->GetType(), Cursor::TYPE_NORMAL);
+    EXPECT_EQ(Cursor::Instance()->GetQueuedType(), Cursor::TYPE_NORMAL);
 }
 
 TEST_F(SlideShowStateTest, TheCountdownWaitsForTheLoadingScreen) {

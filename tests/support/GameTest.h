@@ -10,7 +10,9 @@
 #include <string>
 
 #include "DiscTest.h"
+#include "Game/BaseSceneStates/BaseSceneState.h"
 #include "Game/ErrorMessageState.h"
+#include "Game/Hud/Cursor.h"
 #include "Game/Main.h"
 #include "Game/Util/NumberShuffler.h"
 #include "Library/File/FileSystem.h"
@@ -29,6 +31,17 @@ protected:
         files->SetShortcut("<CP>", "common");
     }
     void TearDown() override {
+        // The HUD set and the cursor's looks are program-wide: no case leaves
+        // items or flags behind, and the looks go before the texture manager.
+        BaseSceneState::DestroyStaticHudItems();
+        if (Cursor::Settings::HasInstance()) {
+            Cursor::Settings::Instance()->Exit();
+        }
+        for (BaseSceneState::HudItemInfo& info : BaseSceneState::hudItemInfo) {
+            info.isActive = false;
+            info.isHovered = false;
+            info.isClicked = false;
+        }
         DiscTest::TearDown();
         GetMain()->GetLoadingBackgroundShuffler() = savedDeck;
         ErrorMessageState::lastResult = ErrorMessageState::OPTION_NONE;

@@ -18,6 +18,11 @@ void Picture::Set(int x, int y, uint32_t argb) {
     }
 }
 
+Picture& Picture::SetPixel(int x, int y, uint32_t argb) {
+    Set(x, y, argb);
+    return *this;
+}
+
 Picture& Picture::FillRect(int x, int y, int w, int h, uint32_t argb) {
     for (int row = y; row < y + h; ++row) {
         for (int column = x; column < x + w; ++column) {

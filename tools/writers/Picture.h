@@ -15,6 +15,8 @@ public:
     int Height() const { return height; }
     uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 
+    // Pixels outside the picture are ignored.
+    Picture& SetPixel(int x, int y, uint32_t argb);
     Picture& FillRect(int x, int y, int w, int h, uint32_t argb);
     Picture& FillDisc(int cx, int cy, int radius, uint32_t argb);
     Picture& Ring(int cx, int cy, int radius, int thickness, uint32_t argb);

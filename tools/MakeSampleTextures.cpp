@@ -1,5 +1,8 @@
-// Draws one of the sample disc's interface pictures as a run-length TGA.
-// Usage: make_picture OUTPUT.tga KIND, where KIND is one of
+// Draws the sample disc's texture sheets as run-length TGA files.
+// Usage: MakeSampleTextures --list LIST DISC draws every sheet of the list
+// (tools/SampleTextures.txt; its format in tools/writers/SampleTextures.h)
+// under the disc's folder. MakeSampleTextures OUTPUT.tga KIND draws one of
+// the interface pictures, where KIND is one of
 //   background-a .. background-d   the loading screen's backgrounds (512 x 384)
 //   progress-socket, progress-bar  the loading screen's bar (400 x 24 each)
 //   home-disabled                  the Home-disabled icon (64 x 64)
@@ -9,9 +12,13 @@
 //   dialog-next                    the dialogs' go-on marker (32 x 32)
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "tools/writers/Picture.h"
+#include "tools/writers/SampleTextures.h"
 #include "tools/writers/SaveFile.h"
 
 namespace {
@@ -49,11 +56,37 @@ Picture TutorialIcons() {
     return sheet;
 }
 
+int DrawList(const char* listPath, const std::string& disc) {
+    std::ifstream in(listPath, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "MakeSampleTextures: cannot read %s\n", listPath);
+        return 1;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::vector<SampleTexture> sheets;
+    std::string error;
+    if (!ParseSampleTextures(text.str(), sheets, error)) {
+        std::fprintf(stderr, "MakeSampleTextures: %s: %s\n", listPath, error.c_str());
+        return 2;
+    }
+    for (const SampleTexture& sheet : sheets) {
+        if (!SaveFile(disc + "/" + sheet.path, sheet.Draw().Tga())) {
+            std::fprintf(stderr, "MakeSampleTextures: could not write %s\n", sheet.path.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--list") {
+        return DrawList(argv[2], argv[3]);
+    }
     if (argc != 3) {
-        std::fprintf(stderr, "usage: %s OUTPUT.tga KIND\n", argv[0]);
+        std::fprintf(stderr, "usage: %s OUTPUT.tga KIND | --list LIST DISC\n", argv[0]);
         return 2;
     }
     const std::string kind = argv[2];
@@ -83,11 +116,11 @@ int main(int argc, char** argv) {
             picture.FillRect(10 + row, 4 + row, 2, 24 - 2 * row, WHITE);
         }
     } else {
-        std::fprintf(stderr, "make_picture: unknown kind %s\n", kind.c_str());
+        std::fprintf(stderr, "MakeSampleTextures: unknown kind %s\n", kind.c_str());
         return 2;
     }
     if (!SaveFile(argv[1], picture.Tga())) {
-        std::fprintf(stderr, "make_picture: could not write %s\n", argv[1]);
+        std::fprintf(stderr, "MakeSampleTextures: could not write %s\n", argv[1]);
         return 1;
     }
     return 0;
