@@ -6,6 +6,10 @@
 // it becomes hovered, hovers the event icon under the pointer, and shows
 // cursor frame 1 over either. A case may also start it by name as the
 // program's start state ("SceneHost") and watch every frame through onUpdate.
+// It hosts the scene overlays as every scene does: it starts them in its
+// Init, runs the overlay machine each frame (holding its own steps while an
+// overlay holds the scene), asks for the pause overlay on the pause action,
+// and draws the open overlay over its HUD.
 // Later cases extend it with what their scenes need.
 
 #include <functional>
@@ -17,6 +21,7 @@
 #include "Game/Hud/PDAItem.h"
 #include "Game/Input/ForceFeedback.h"
 #include "Library/Base/Factory.h"
+#include "Library/Input/InputController.h"
 
 class SceneHost : public BaseSceneState {
 public:
@@ -26,6 +31,12 @@ public:
     static inline std::vector<HudItemType> activeItems;
     // Called after every update of a host that the program runs.
     static inline std::function<void(SceneHost&)> onUpdate;
+    // Handed to the pause overlay as "isInMiniGame".
+    static inline bool inMiniGame = false;
+
+    static constexpr int INPUT_PAUSE = 120;
+
+    SceneHost() { isInMiniGame = inMiniGame; }
 
     const char* GetClassName() override { return NAME; }
 
@@ -37,6 +48,7 @@ public:
         }
         LoadAllSettings();
         InitHudAfterLoadingSettings();
+        InitOverlays();
         return true;
     }
 
@@ -44,17 +56,34 @@ public:
         if (!BaseState::Update(seconds)) {
             return false;
         }
-        UpdateHud(seconds);
+        const bool held = !Step(seconds);
         if (onUpdate) {
             onUpdate(*this);
         }
-        return true;
+        return !held;
     }
 
     bool Render2d() override {
         RenderHud();
+        Render2dOverlays();
         return true;
     }
+
+    // The scene's own steps of a frame after the base state's: the overlay
+    // machine, then, unless it holds the scene, the pause request and the
+    // HUD. False while held.
+    bool Step(float seconds) {
+        if (!UpdateOverlays(seconds)) {
+            return false;
+        }
+        if (isPauseMenuAllowed && InputController::Instance()->ReadInput(INPUT_PAUSE, 0) != 0.0f &&
+            IsShowOverlayAllowed()) {
+            ShowOverlay(OVERLAY_PAUSE, {{"isInMiniGame", isInMiniGame ? "true" : "false"}});
+        }
+        UpdateHud(seconds);
+        return true;
+    }
+    void StartOverlays() { InitOverlays(); }
 
     // The scene's HUD step, for cases that drive a host themselves.
     void StepHud(float seconds) { UpdateHud(seconds); }
