@@ -9,12 +9,8 @@
 //   common/animations/MainCharacter_Male_Animation_Jog_Loop.rig
 //   common/models_textures/maincharacter_male_outdoor.tga
 //
-// and the terrain pieces of the sample level, in the same folder: two flat
-// ground pieces, at 0 and 2 m (Ground_Flat, Ground_High), a tree with two
-// levels of detail and a trunk cylinder (Tree), a path stamp (Stamp_Path), a
-// water plane (Water_Plane) and the trigger sphere (Trigger_Sphere, one
-// "COL_Sphere" of RADIUS 0.5: scaled by an element, it agrees with the sound
-// triggers' fade radius of a quarter of the x scaling).
+// and the terrain pieces of the sample levels, in the same folder
+// (tools/writers/SampleTerrainPieces.h).
 //
 // The figure: a 1.8 m tall man standing on the origin, facing +Z, Y up, made
 // of 22 bones rooted at "MainCharacter_Male_RigRootBone" (the avatar's
@@ -47,6 +43,7 @@
 
 #include "tools/writers/ModelFileBuilder.h"
 #include "tools/writers/SampleFigureArt.h"
+#include "tools/writers/SampleTerrainPieces.h"
 #include "tools/writers/SaveFile.h"
 #include "tools/writers/TerrainPiece.h"
 #include "tools/writers/TgaFile.h"
@@ -446,44 +443,6 @@ AnimationDescription Animation(const char* name, float duration, float stride, d
     return animation;
 }
 
-std::vector<TerrainPieceDescription> TerrainPieces() {
-    std::vector<TerrainPieceDescription> pieces(6);
-    pieces[0].name = "Ground_Flat";
-    pieces[0].properties = {IntProperty("GROUNDTYPE1", 1), IntProperty("GROUNDTYPE2", 2)};
-    pieces[0].bones = {{"Ground_Flat_L0", {0, 0, 0}, {}}};
-    pieces[0].size = 40.0f;
-    pieces[0].cells = 8;
-    pieces[1].name = "Ground_High";
-    pieces[1].properties = {IntProperty("GROUNDTYPE1", 4)};
-    pieces[1].bones = {{"Ground_High_L0", {0, 0, 0}, {}}};
-    pieces[1].size = 40.0f;
-    pieces[1].cells = 8;
-    pieces[1].height = 2.0f;
-    pieces[2].name = "Tree";
-    pieces[2].properties = {IntProperty("TRANSPARENT", 1), IntProperty("BACKFACECULLING", 0), TextProperty("LOD", "0,30,1000"),
-                            IntProperty("ANIMTYPE", 2)};
-    pieces[2].bones = {{"Tree_L0", {0, 3, 0}, {}},
-                       {"Tree_L1", {0, 3, 0}, {}},
-                       {"COL_Cylinder", {0, 0, 0}, {FloatProperty("RADIUS", 0.6), FloatProperty("HEIGHT", 4.0)}}};
-    pieces[2].size = 4.0f;
-    pieces[2].cells = 2;
-    pieces[3].name = "Stamp_Path";
-    pieces[3].properties = {IntProperty("ISSTAMP", 1), IntProperty("TRANSPARENT", 2)};
-    pieces[3].bones = {{"Stamp_Path_L0", {0, 0, 0}, {}}};
-    pieces[3].size = 6.0f;
-    pieces[3].height = 0.02f;
-    pieces[4].name = "Water_Plane";
-    pieces[4].properties = {IntProperty("SHADER", 3), FloatProperty("WATERLEVEL", 0.5), IntProperty("GROUNDTYPE1", 6),
-                            IntProperty("ISWALKABLE", 0)};
-    pieces[4].bones = {{"Water_Plane_L0", {0, 0, 0}, {}}};
-    pieces[4].size = 40.0f;
-    pieces[4].height = 0.5f;
-    pieces[4].textureLayers = 2;
-    pieces[5].name = "Trigger_Sphere";
-    pieces[5].bones = {{"COL_Sphere", {0, 0, 0}, {FloatProperty("RADIUS", 0.5)}}};
-    return pieces;
-}
-
 bool Save(const std::string& root, const char* path, const std::vector<uint8_t>& bytes) {
     const std::string full = root + "/" + path;
     if (!SaveFile(full.c_str(), bytes)) {
@@ -518,7 +477,7 @@ int main(int argc, char** argv) {
     if (!saved) {
         return 1;
     }
-    for (const TerrainPieceDescription& piece : TerrainPieces()) {
+    for (const TerrainPieceDescription& piece : SampleTerrainPieces()) {
         std::vector<uint8_t> bytes;
         const std::string path = "common/models/" + piece.name + ".rig";
         if (!MakeModelFile(TerrainPiece(piece), options, bytes) || !Save(root, path.c_str(), bytes)) {

@@ -66,6 +66,8 @@ public:
     // Frees the arrays and the hits and forgets the mesh; the grid stays.
     void EndPicking();
     bool IsPicking() const { return beginCalled; }
+    // The mesh of the current pass, or null.
+    Mesh* GetCurrentMesh() const { return currentMesh; }
 
     // The picking ray through the screen position, `length` long, all hits
     // collected, the mesh's bounding volumes tested first.

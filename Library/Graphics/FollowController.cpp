@@ -202,7 +202,7 @@ void FollowController::ApplyHorizontalRotation() {
 void FollowController::TestHeight() {
     const float y = positionRotated.y;
     float height = y;
-    const TerrainManager* terrain = TerrainManager::Instance();
+    TerrainManager* terrain = TerrainManager::Instance();
     const float x = positionRotated.x;
     const float z = positionRotated.z;
     const float points[5][2] = {{x, z},

@@ -56,6 +56,10 @@ public:
     virtual Object* GetGameSettings() { return nullptr; }
     // The main state is told that the pause menu opened or closed (when it is a game state that cares).
     virtual void OnPauseMenu(GameState* /*mainState*/, bool /*open*/) {}
+    // The terrain: whether an element placed for a facility upgrade level
+    // exists (upgrades 0: always), and whether the projected shadow is drawn.
+    virtual bool IsTerrainElementVisible(const char* /*name*/, int /*upgrades*/) { return true; }
+    virtual bool UseShadows() { return true; }
 };
 
 // The installed callbacks, or inert defaults when no game is installed.

@@ -10,9 +10,11 @@
 #include "Library/File/FileSystem.h"
 #include "Library/Graphics/Mesh.h"
 #include "Library/Graphics/Rig/Rig.h"
+#include "Library/Graphics/Rig/RigAnimationSampler.h"
 #include "Library/Graphics/Rig/RigMeshTemplate.h"
 #include "Library/Graphics/Rig/RigModelTemplate.h"
 #include "Library/Math/Matrix4.h"
+#include "Library/Terrain/TerrainSector.h"
 
 namespace {
 
@@ -270,4 +272,42 @@ CollisionPrimitive* TerrainArchetype::GetCollisionPrimitive(int index, const Mat
     CollisionPrimitive* primitive = collisionPrimitives[static_cast<size_t>(index)];
     primitive->SetTransform(matrix, scaling);
     return primitive;
+}
+
+void TerrainArchetype::ApplyToElement(TerrainElement& element) const {
+    element.hasTransparency = isTransparent;
+    element.hasTranslucency = isTranslucent;
+    element.animType = animType;
+    if (!meshes.empty()) {
+        const int meshCount = GetMeshCount();
+        if (!element.lodOverride.IsEmpty()) {
+            // Distances beyond the meshes are dropped; level 0 never has a mesh.
+            StringTokenizer tokens(element.lodOverride.CStr(), ",");
+            const int count = tokens.TokenCount();
+            for (int level = 0; level < count; ++level) {
+                const float distance = tokens.GetFloat();
+                Mesh* mesh = level > 0 && level <= meshCount ? GetMesh(level - 1) : nullptr;
+                if (level == 0 || mesh) {
+                    element.AddLodLevel(distance, mesh);
+                }
+            }
+        } else {
+            for (int level = 0; level < lodLevelCount; ++level) {
+                Mesh* mesh = level > 0 && level <= meshCount ? GetMesh(level - 1) : nullptr;
+                element.AddLodLevel(GetLodLevel(level), mesh);
+            }
+        }
+    }
+    delete element.animationSampler;
+    element.animationSampler = CreateAnimationSampler();
+}
+
+void TerrainArchetype::ApplyToSector(TerrainSector& sector) const {
+    for (int ground = 0; ground < TerrainSector::GROUND_COUNT; ++ground) {
+        if (sector.groundType[ground] == GROUND_UNDEFINED) {
+            sector.groundType[ground] = groundType[ground];
+        }
+    }
+    sector.waterLevel = waterLevel;
+    sector.isWalkable = isWalkable;
 }

@@ -26,6 +26,8 @@ class RigAnimationSampler;
 class RigFile;
 class RigModelTemplate;
 class RigSkeleton;
+class TerrainElement;
+class TerrainSector;
 class Vector3;
 
 class TerrainArchetype : public Uncopyable {
@@ -63,6 +65,12 @@ public:
     bool Prepare(const char* sectorPath);
     // With preload only hands the found files to the preloader; otherwise loads them.
     void Load(bool preload);
+
+    // Gives the element the transparency flags, the animation type, its
+    // levels of detail (when there is a mesh) and a new animation sampler.
+    void ApplyToElement(TerrainElement& element) const;
+    // Ground types the sector still has at 0, the water level and walkability.
+    void ApplyToSector(TerrainSector& sector) const;
 
     int GetMeshCount() const { return static_cast<int>(meshes.size()); }
     Mesh* GetMesh(int index) const { return meshes[static_cast<size_t>(index)]; }

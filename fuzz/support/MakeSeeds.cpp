@@ -86,7 +86,7 @@ std::vector<const char*> ReadersOf(const std::string& path) {
         return {"TextTable", "Markup"};
     }
     if (path.rfind("common/levels/", 0) == 0) {
-        return {"Cast", "WaterLevel"};
+        return {"Cast", "WaterLevel", "TerrainLevel"};
     }
     if (path.rfind("common/settings/", 0) == 0) {
         if (path.size() > 7 && path.compare(path.size() - 7, 7, "Sfx.txt") == 0) {

@@ -206,15 +206,7 @@ TEST_F(TerrainArchetypeTest, AModelWithoutLevelBonesHasNoMeshButKeepsItsDistance
 
 TEST_F(TerrainArchetypeTest, AnAnimationFileKeepsTheModelFileUntilTheArchetypeIsDeleted) {
     PutPiece(WithProperties("Flag", {}));
-    rigw::AnimationDescription animation;
-    animation.name = "wave";
-    animation.trackGroups.push_back({});
-    animation.trackGroups[0].name = "Flag";
-    animation.trackGroups[0].transformTracks.push_back({});
-    animation.trackGroups[0].transformTracks[0].name = "Flag";
-    std::vector<uint8_t> bytes;
-    ASSERT_TRUE(rigw::MakeAnimationFile(animation, rigw::ModelFileOptions(), bytes));
-    disc.Write("common/animations/Flag_Animation.rig", bytes);
+    PutAnimation("common/animations/Flag_Animation.rig", "Flag", "Flag");
 
     TerrainArchetype* flag = Make("Flag");
     ASSERT_TRUE(flag->Prepare("<CP>/levels/test"));

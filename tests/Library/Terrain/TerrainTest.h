@@ -21,6 +21,19 @@ protected:
     // Written into common/models as "<name>.rig".
     void PutPiece(const rigw::TerrainPieceDescription& piece) { Put("common/models/" + piece.name + ".rig", rigw::TerrainPiece(piece)); }
 
+    // An animation file of one track group named after the piece, one track on the bone.
+    void PutAnimation(const std::string& path, const char* piece, const char* bone) {
+        rigw::AnimationDescription animation;
+        animation.name = "wave";
+        animation.trackGroups.push_back({});
+        animation.trackGroups[0].name = piece;
+        animation.trackGroups[0].transformTracks.push_back({});
+        animation.trackGroups[0].transformTracks[0].name = bone;
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(rigw::MakeAnimationFile(animation, rigw::ModelFileOptions(), bytes));
+        disc.Write(path, bytes);
+    }
+
     // Prepared from the level folder "common/levels/test" and loaded.
     TerrainArchetype* Load(const char* name) {
         TerrainArchetype* archetype = Make(name);
