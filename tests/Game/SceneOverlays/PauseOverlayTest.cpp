@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "Console/Host/GXHost.h"
@@ -11,9 +9,9 @@
 #include "Game/Text/GameText.h"
 #include "Library/Graphics/GameSprite.h"
 #include "Library/Main/MainProgram.h"
-#include "Library/Main/wii/WiiMain.h"
 #include "OverlayTest.h"
 #include "SceneHost.h"
+#include "SceneRunTest.h"
 
 namespace {
 
@@ -210,37 +208,11 @@ TEST_F(PauseOverlayTest, ThePanelSlidesUpFromBelowOverTheDarkenedScene) {
 
 // ---- The program's own frame loop over a scene with the pause overlay --------
 
-namespace {
-
-class PauseSceneRunTest : public GameTest {
-protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        ResetMainRequests();
-        for (const char* folder : {"common", "common/settings", "common/misc/fonts", "common/misc/fonts/Textures",
-                                   "common/misc_textures", "common/hud_textures", "common/Sfx", "wii", "wii/Sound"}) {
-            UseSampleDisc(folder);
-        }
-        std::string config = ReadSampleDiscFile("common/config.xml");
-        config.replace(config.find("StrapReminderState"), 18, SceneHost::NAME);
-        disc.Write("common/config.xml", config);
-        SceneHost::inMiniGame = false;
-    }
-    void TearDown() override {
-        SceneHost::onUpdate = nullptr;
-        ResetMainRequests();
-        GameTest::TearDown();
-    }
-};
-
-}  // namespace
+typedef SceneRunTest PauseSceneRunTest;
 
 TEST_F(PauseSceneRunTest, TheScriptPausesQuitsConfirmsAndRequestsTheMainMenuOnce) {
-    std::ifstream in(std::string(ZORVELLO_FIXTURES) + "/../play/pause.txt");
-    std::ostringstream script;
-    script << in.rdbuf();
     std::string error;
-    ASSERT_TRUE(HostLoadControllerScriptText(script.str(), error)) << error;
+    ASSERT_TRUE(HostLoadControllerScriptText(Script("pause.txt"), error)) << error;
     bool slidIn = false;
     int question = 0;
     SceneHost::onUpdate = [&](SceneHost&) {
