@@ -1,8 +1,8 @@
 #pragma once
-// Base fixture of the runs of the program's own frame loop over the test
-// scene: the sample disc's start-up files on the test's disc, the test scene
-// (SceneHost) as the start state in place of the wrist-strap reminder, and
-// the test scene's statics and the main loop's requests put back afterwards.
+// Cases that run the program's own frame loop with the test scene as its
+// start state: the sample disc's start-up folders on the case's disc, the
+// start state switched to "SceneHost", and the host's set-up and the main
+// loop's requests cleared afterwards.
 
 #include <fstream>
 #include <sstream>
@@ -26,14 +26,12 @@ protected:
         disc.Write("common/config.xml", config);
     }
     void TearDown() override {
-        SceneHost::activeItems.clear();
-        SceneHost::onUpdate = nullptr;
-        SceneHost::inMiniGame = false;
+        SceneHost::ResetSetup();
         ResetMainRequests();
         GameTest::TearDown();
     }
 
-    // A controller script of tests/play/, whole.
+    // A controller script of tests/play, whole.
     static std::string Script(const char* name) {
         std::ifstream in(std::string(ZORVELLO_FIXTURES) + "/../play/" + name);
         std::ostringstream text;

@@ -278,7 +278,7 @@ TEST_F(HudSceneRunTest, TheScriptHoversAndClicksThePDAAndTheCursorFollowsThePoin
     ASSERT_TRUE(HostLoadControllerScriptText(Script("hud.txt"), error)) << error;
     Seen seen;
     int frame = 0;
-    SceneHost::onUpdate = [&](SceneHost&) {
+    SceneHost::onUpdate = [&](SceneHost&, float) {
         ++frame;
         const Host::HudItemInfo& pda = Host::hudItemInfo[Host::HUD_ITEM_PDA];
         PDAItem* item = Host::GetHudItem<PDAItem>(Host::HUD_ITEM_PDA);

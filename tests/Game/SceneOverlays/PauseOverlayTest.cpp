@@ -215,7 +215,7 @@ TEST_F(PauseSceneRunTest, TheScriptPausesQuitsConfirmsAndRequestsTheMainMenuOnce
     ASSERT_TRUE(HostLoadControllerScriptText(Script("pause.txt"), error)) << error;
     bool slidIn = false;
     int question = 0;
-    SceneHost::onUpdate = [&](SceneHost&) {
+    SceneHost::onUpdate = [&](SceneHost&, float) {
         PauseOverlay* overlay = Host::pauseOverlay;
         slidIn = slidIn || (overlay->isOpen && overlay->fadingState == Fadeable::FADED_IN);
         const ValidationMenu* validation =
