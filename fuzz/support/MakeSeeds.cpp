@@ -88,6 +88,9 @@ std::vector<const char*> ReadersOf(const std::string& path) {
     if (path.rfind("common/levels/", 0) == 0) {
         return {"Cast", "WaterLevel", "TerrainLevel"};
     }
+    if (path == "common/settings/ParticleEffects.txt") {
+        return {"Cast", "SettingsText", "ParticleSettings"};
+    }
     if (path.rfind("common/settings/", 0) == 0) {
         if (path.size() > 7 && path.compare(path.size() - 7, 7, "Sfx.txt") == 0) {
             return {"Cast", "SettingsText", "SoundTuning"};
