@@ -6,6 +6,7 @@
 #include "Game/GameData/GameStateParameter.h"
 #include "Game/Hud/Cursor.h"
 #include "Game/Input/ForceFeedback.h"
+#include "Game/SceneOverlays/SceneOverlay.h"
 #include "Library/Base/AsciiSerializer.h"
 #include "Library/Base/CastManager.h"
 #include "Library/Base/ClassName.h"
@@ -76,6 +77,7 @@ bool BaseState::Init() {
     isInitialized = true;
     GetStringPool()->DumpStatistics();
     TerrainManager::Instance()->SetLightingMode(TerrainManager::LIGHTING_MODE_NORMAL);
+    SceneOverlay::ResetOverlayMenus();
     return true;
 }
 

@@ -25,6 +25,8 @@
 #include "Game/PhoneCallSettings.h"
 #include "Game/SaveGame/SaveGame.h"
 #include "Game/SaveGame/SaveGameManager.h"
+#include "Game/SceneOverlays/OverlayMenu.h"
+#include "Game/SceneOverlays/SceneOverlay.h"
 #include "Game/SlideShowState.h"
 #include "Library/Base/Cast.h"
 #include "Library/Base/CastManager.h"
@@ -181,6 +183,10 @@ void Main::OnInit() {
     Cast* hud = casts->CreateCast(BaseSceneState::HUD_CAST_NAME, "<CP>/settings/Hud.txt", Cast::GROUP_PERSISTENT, true);
     BaseSceneState::CreateStaticHudItems();
     casts->LoadSettings(hud, nullptr);
+    SceneOverlay::CreateStaticOverlayMenus();
+    OverlayMenu::LoadSettings();
+    BaseSceneState::CreateStaticOverlays();
+    BaseSceneState::LoadStaticOverlaySettings();
     // Each scene makes its own dialog system; the panel's look is shared.
     Cast* dialogs = casts->CreateCast(DialogSystem::CAST_NAME, "<CP>/settings/DialogSystem.txt",
                                       Cast::GROUP_PERSISTENT, true);
@@ -226,6 +232,8 @@ void Main::OnExit() {
     }
     LoadingScreen::Instance()->Exit();
     DialogSystem::Settings::Instance()->Exit();
+    BaseSceneState::DestroyStaticOverlays();
+    SceneOverlay::DestroyStaticOverlayMenus();
     BaseSceneState::DestroyStaticHudItems();
     if (Cursor::Settings::HasInstance()) {
         Cursor::Settings::Instance()->Exit();

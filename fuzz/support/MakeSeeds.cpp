@@ -99,6 +99,9 @@ std::vector<const char*> ReadersOf(const std::string& path) {
             path == "common/settings/Cursor.txt") {
             return {"Cast", "SettingsText", "GameSettings", "HudSettings"};
         }
+        if (path == "common/settings/OverlayMenus.txt" || path == "common/settings/PauseOverlay.txt") {
+            return {"Cast", "SettingsText", "GameSettings", "OverlaySettings"};
+        }
         return {"Cast", "SettingsText", "GameSettings", "AnimalSettings"};
     }
     if (path == "common/Sfx/music.txt") {

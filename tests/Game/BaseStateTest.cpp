@@ -6,6 +6,8 @@
 #include "Game/GameData/GameData.h"
 #include "Game/GameData/GameStateParameter.h"
 #include "Game/Hud/Cursor.h"
+#include "Game/SceneOverlays/OverlayMenu.h"
+#include "Game/SceneOverlays/SceneOverlay.h"
 #include "GameTest.h"
 #include "Library/Base/Cast.h"
 #include "Library/Base/CastManager.h"
@@ -85,7 +87,14 @@ TEST_F(BaseStateTest, ExitLeavesThePersistentCastsAndTheSharedSounds) {
     EXPECT_EQ(Cursor::Instance()->GetType(), Cursor::TYPE_NONE);
     MainProgram::Instance()->delayedInit = false;
     state.Exit();
+    // A new state starts with the shared menus closed and reset.
+    SceneOverlay::CreateStaticOverlayMenus();
+    OverlayMenu* validation = SceneOverlay::GetOverlayMenu(SceneOverlay::OVERLAY_MENU_VALIDATION);
+    validation->Open();
+    validation->SetOpacity(0.5f);
     ASSERT_TRUE(state.Init());
+    EXPECT_FALSE(validation->isOpen);
+    EXPECT_FLOAT_EQ(validation->opacity, 1.0f);
     EXPECT_EQ(Cursor::Instance()->GetCurrentType(), Cursor::TYPE_NORMAL);
     EXPECT_TRUE(state.IsInitialized());
     ASSERT_NE(casts->GetCast("CountingState"), nullptr);

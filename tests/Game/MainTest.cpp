@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "Game/GameData/GameData.h"
 #include "Game/GameSettings.h"
 #include "Game/Hud/Cursor.h"
+#include "Game/SceneOverlays/PauseOverlay.h"
+#include "Game/SceneOverlays/SceneOverlay.h"
 #include "Game/Input/ForceFeedback.h"
 #include "Game/LoadingScreen.h"
 #include "Game/Main.h"
@@ -284,15 +287,25 @@ TEST_F(MainTest, StartUpMountsLoadsAndRegistersInOrderAndExitLeavesNoFontBehind)
     ASSERT_NE(styles, nullptr);
     EXPECT_NE(styles->FindMember("Heading"), nullptr);
     EXPECT_NE(CastManager::Instance()->GetCast("SharedSFX"), nullptr);
-    // The cursor's looks, then the styles, then the HUD items, then the dialogs' panel.
+    // The cursor's looks, then the styles, the HUD items, the overlay menus,
+    // the overlays, then the dialogs' panel.
+    const std::vector<std::string> startUp = {"Cursor",       "Font Styles",  "Hud",
+                                              "OverlayMenus", "PauseOverlay", "Dialog System"};
     std::vector<std::string> order;
     for (int i = 0; i < CastManager::Instance()->GetCastCount(); ++i) {
         const std::string name = CastManager::Instance()->GetCast(i)->GetName().CStr();
-        if (name == "Cursor" || name == "Font Styles" || name == "Hud" || name == "Dialog System") {
+        if (std::find(startUp.begin(), startUp.end(), name) != startUp.end()) {
             order.push_back(name);
         }
     }
-    EXPECT_EQ(order, (std::vector<std::string>{"Cursor", "Font Styles", "Hud", "Dialog System"}));
+    EXPECT_EQ(order, startUp);
+    Cast* menus = CastManager::Instance()->GetCast("OverlayMenus");
+    Cast* pauseCast = CastManager::Instance()->GetCast("PauseOverlay");
+    EXPECT_EQ(menus->GetMemberCount(), 12);
+    EXPECT_EQ(pauseCast->GetMemberCount(), 8);
+    ASSERT_NE(SceneOverlay::GetOverlayMenu(SceneOverlay::OVERLAY_MENU_VALIDATION), nullptr);
+    ASSERT_NE(BaseSceneState::pauseOverlay, nullptr);
+    EXPECT_EQ(BaseSceneState::pauseOverlay->resumeButton->GetPosition(), Vector2(400.0f, 260.0f));
     Cast* cursor = CastManager::Instance()->GetCast("Cursor");
     Cast* hudCast = CastManager::Instance()->GetCast("Hud");
     EXPECT_EQ(cursor->GetMemberCount(), 14);
@@ -301,6 +314,10 @@ TEST_F(MainTest, StartUpMountsLoadsAndRegistersInOrderAndExitLeavesNoFontBehind)
     EXPECT_FLOAT_EQ(Cursor::GetSprite(Cursor::TYPE_NORMAL)->GetBounds().x, 32.0f);
 
     main->OnExit();
+    EXPECT_EQ(BaseSceneState::pauseOverlay, nullptr);
+    EXPECT_EQ(SceneOverlay::GetOverlayMenu(SceneOverlay::OVERLAY_MENU_VALIDATION), nullptr);
+    EXPECT_EQ(menus->GetMemberCount(), 0);
+    EXPECT_EQ(pauseCast->GetMemberCount(), 0);
     EXPECT_TRUE(BaseSceneState::hudItems.empty());
     EXPECT_EQ(BaseSceneState::miniGameProgressBarSettings, nullptr);
     EXPECT_EQ(hudCast->GetMemberCount(), 0);

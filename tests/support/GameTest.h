@@ -13,6 +13,7 @@
 #include "Game/BaseSceneStates/BaseSceneState.h"
 #include "Game/ErrorMessageState.h"
 #include "Game/Hud/Cursor.h"
+#include "Game/SceneOverlays/SceneOverlay.h"
 #include "Game/Main.h"
 #include "Game/Util/NumberShuffler.h"
 #include "Library/File/FileSystem.h"
@@ -31,8 +32,14 @@ protected:
         files->SetShortcut("<CP>", "common");
     }
     void TearDown() override {
-        // The HUD set and the cursor's looks are program-wide: no case leaves
-        // items or flags behind, and the looks go before the texture manager.
+        // The HUD set, the overlays, the overlay menus and the cursor's looks
+        // are program-wide: no case leaves items or flags behind, and the
+        // sprites go before the texture manager.
+        BaseSceneState::DestroyStaticOverlays();
+        SceneOverlay::DestroyStaticOverlayMenus();
+        for (BaseSceneState::OverlayInfo& info : BaseSceneState::overlayInfo) {
+            info.isActive = false;
+        }
         BaseSceneState::DestroyStaticHudItems();
         if (Cursor::Settings::HasInstance()) {
             Cursor::Settings::Instance()->Exit();

@@ -10,6 +10,10 @@
 // file becomes the cast "Level_Objects", objects of its own that it creates
 // before the settings load, updates every frame after the camera it lends is
 // applied, draws in the 3D pass and deletes on exit.
+// It hosts the scene overlays as every scene does: it starts them in its
+// Init, runs the overlay machine each frame (holding its own steps while an
+// overlay holds the scene), asks for the pause overlay on the pause action,
+// and draws the open overlay over its HUD.
 // Later cases extend it with what their scenes need.
 
 #include <functional>
@@ -23,6 +27,7 @@
 #include "Game/Input/ForceFeedback.h"
 #include "Library/Base/Factory.h"
 #include "Library/Graphics/Camera.h"
+#include "Library/Input/InputController.h"
 
 class SceneHost : public BaseSceneState {
 public:
@@ -47,6 +52,12 @@ public:
     static inline Hook onRender;
     // In Exit, before the state's casts go.
     static inline Hook onExit;
+    // Handed to the pause overlay as "isInMiniGame".
+    static inline bool inMiniGame = false;
+
+    static constexpr int INPUT_PAUSE = 120;
+
+    SceneHost() { isInMiniGame = inMiniGame; }
 
     // Every static above back to its start.
     static void ResetSetup() {
@@ -57,6 +68,7 @@ public:
         onUpdate = nullptr;
         onRender = nullptr;
         onExit = nullptr;
+        inMiniGame = false;
     }
 
     const char* GetClassName() override { return NAME; }
@@ -76,6 +88,7 @@ public:
         }
         LoadAllSettings();
         InitHudAfterLoadingSettings();
+        InitOverlays();
         if (onInitAfterLoadingSettings) {
             onInitAfterLoadingSettings(*this);
         }
@@ -91,22 +104,23 @@ public:
         return BaseState::Exit();
     }
 
-    // The base frame and the HUD; then, as a scene does with its active
-    // camera, the lent camera is updated and applied, so that what the case
-    // updates next sees this frame's view.
+    // The base frame, the overlays and the HUD; then, unless an overlay
+    // holds the scene, as a scene does with its active camera, the lent
+    // camera is updated and applied, so that what the case updates next sees
+    // this frame's view.
     bool Update(float seconds) override {
         if (!BaseState::Update(seconds)) {
             return false;
         }
-        UpdateHud(seconds);
-        if (camera) {
+        const bool held = !Step(seconds);
+        if (!held && camera) {
             camera->Update(seconds);
             camera->Apply();
         }
         if (onUpdate) {
             onUpdate(*this, seconds);
         }
-        return true;
+        return !held;
     }
 
     bool Render() override {
@@ -118,8 +132,25 @@ public:
 
     bool Render2d() override {
         RenderHud();
+        Render2dOverlays();
         return true;
     }
+
+    // The scene's own steps of a frame after the base state's: the overlay
+    // machine, then, unless it holds the scene, the pause request and the
+    // HUD. False while held.
+    bool Step(float seconds) {
+        if (!UpdateOverlays(seconds)) {
+            return false;
+        }
+        if (isPauseMenuAllowed && InputController::Instance()->ReadInput(INPUT_PAUSE, 0) != 0.0f &&
+            IsShowOverlayAllowed()) {
+            ShowOverlay(OVERLAY_PAUSE, {{"isInMiniGame", isInMiniGame ? "true" : "false"}});
+        }
+        UpdateHud(seconds);
+        return true;
+    }
+    void StartOverlays() { InitOverlays(); }
 
     // Null without a level folder.
     Cast* GetLevelObjectsCast() const { return levelObjectsCast; }

@@ -107,11 +107,11 @@ TEST_F(GameTextTest, ATextReadsItsIdAndItsStyleFromTheStylesCast) {
 
     GameText text;
     ASSERT_TRUE(ReadSettings(text,
-                             "[GameText] \"Caption\"\n{\n    \"Text ID\" 1001\n    \"Font Style\" \"Normal\"\n"
+                             "[GameText] \"Caption\"\n{\n    \"Text ID\" 4000\n    \"Font Style\" \"Normal\"\n"
                              "    \"Horizontal Alignment\" 2\n    \"Text Area Size\" 300 40\n"
                              "    [Fadeable] \"Fadeable\"\n    {\n        \"FadingTime\" 0.5\n    }\n}\n",
                              "Caption"));
-    EXPECT_STREQ(text.text.CStr(), "Continue");
+    EXPECT_STREQ(text.text.CStr(), "You are the new vet in charge.");
     EXPECT_EQ(text.fontStyle, dynamic_cast<GameFontStyle*>(styles->FindMember("Normal")->object));
     EXPECT_EQ(text.fontStyle->font, &normal);
     EXPECT_EQ(text.horizontalAlignment, TextDisplay::CENTER);
