@@ -9,6 +9,8 @@
 #include "Game/Terrain/TerrainSign.h"
 #include "Library/Base/Factory.h"
 #include "Library/Math/Plane.h"
+#include "Library/Math/Sphere.h"
+#include "Library/Terrain/TerrainArea.h"
 #include "Library/Terrain/TerrainWorldTest.h"
 #include "MathExpect.h"
 
@@ -117,4 +119,36 @@ TEST_F(TerrainKindsTest, ASignWithoutAFacilityKeepsItsVisibility) {
     EXPECT_EQ(sign->GetFacility(), FACILITY_COUNT);
     sign->Update(0.1f);
     EXPECT_TRUE(sign->IsVisible());
+}
+
+// ---- The sample level ------------------------------------------------------------
+
+TEST_F(TerrainKindsTest, TheMainAreaPlacesEachKind) {
+    GameData::Instance()->SetFacilityLevel(FACILITY_SHELTER_PENGUINS, 0);
+    LoadMainArea();
+    EXPECT_EQ(Manager()->GetElementCount(), 14);
+    const TerrainArea* area = Named<TerrainArea>("Area_Lawn");
+    ASSERT_NE(area, nullptr);
+    EXPECT_TRUE(area->IsReversedWinding());
+    EXPECT_EQ(area->GetWayPointCount(), 4);
+    const TerrainObstacle* log = Named<TerrainObstacle>("Obstacle_Log");
+    ASSERT_NE(log, nullptr);
+    EXPECT_FLOAT_EQ(log->GetJumpAngle(), 0.6f);
+    EXPECT_EQ(log->GetBonusId(), 2);
+    const TerrainPickUp* fish = Named<TerrainPickUp>("PickUp_Fish");
+    ASSERT_NE(fish, nullptr);
+    EXPECT_EQ(fish->GetBonusValue(), 10);
+    EXPECT_TRUE(fish->CanPickUp(Vector3(-3, 0, 2)));
+    TerrainSign* sign = Named<TerrainSign>("ShelterPenguins");
+    ASSERT_NE(sign, nullptr);
+    EXPECT_EQ(sign->GetFacility(), FACILITY_SHELTER_PENGUINS);
+    EXPECT_EQ(sign->GetPrice(1), 1500);
+    sign->Update(0.1f);
+    EXPECT_TRUE(sign->IsVisible());  // building is offered at level 0
+
+    // A sphere walking into the lawn's wall from inside is pushed back in.
+    std::vector<CollisionPrimitive::IntersectionInfo> contacts;
+    ASSERT_TRUE(area->GetSphereIntersection(Sphere(Vector3(7.6f, 0.5f, 0), 0.5f), contacts));
+    EXPECT_LT(contacts[0].normal.x, 0.0f);
+    EXPECT_EQ(contacts[0].normal.y, 0.0f);
 }

@@ -32,9 +32,10 @@ protected:
 
 TEST_F(MainAreaTest, TheLevelLoadsInTwoPassesAndBuildsItsTree) {
     const std::string log = Reports();
-    // Sectors Lawn, Terrace, Rocks, Pond; trees, path and sea: ten elements, two triggers.
-    EXPECT_TRUE(Has(log, "Quadtree Objects: 10 Depth: 3\n")) << log;
-    EXPECT_EQ(Manager()->GetElementCount(), 10);
+    // Sectors Lawn, Terrace, Rocks, Pond; trees, path, sea and the lawn's area: eleven
+    // elements, two triggers. The game's kinds (obstacle, pick-up, sign) are not made here.
+    EXPECT_TRUE(Has(log, "Quadtree Objects: 11 Depth: 3\n")) << log;
+    EXPECT_EQ(Manager()->GetElementCount(), 11);
     EXPECT_EQ(Manager()->GetTriggerCount(), 2);
     EXPECT_EQ(Manager()->GetArchetypeCount(), 7);
     EXPECT_EQ(Manager()->GetAuxiliaryMeshCount(), 1);
