@@ -198,7 +198,8 @@ TEST_F(TerrainPvSetTest, ABadFileIsRefusedWholeAndNoElementChanges) {
 namespace {
 
 // Ground 40 × 40 from (0, 0) at height 0, a vertical ridge across it at x = 15
-// facing -x, and a crate behind the ridge at (35, 0.5, 20).
+// facing -x, a crate behind the ridge at (35, 0.5, 20) and one under the
+// ground at (5, -50, 25), inside the column of cell (0, 2) only.
 class PvsBuildTest : public TerrainWorldTest {
 protected:
     void SetUp() override {
@@ -210,6 +211,7 @@ protected:
         Place<TerrainSector>("Ridge", At(15, 0, 20, "Ground", "\"Rotation\" 0 0 0.7071068 0.7071068\n"),
                              "TerrainSector");
         crate = Place("Crate", At(35, 0.5f, 20, "Crate"));
+        cellar = Place("Cellar", At(5, -50, 25, "Crate"));
         Manager()->RebuildTree(true);
         Reports();
     }
@@ -225,6 +227,7 @@ protected:
         return std::find(list.begin(), list.end(), crate) != list.end();
     }
     TerrainElement* crate = nullptr;
+    TerrainElement* cellar = nullptr;
 };
 
 }  // namespace
@@ -232,7 +235,7 @@ protected:
 TEST_F(PvsBuildTest, TheRidgeHidesTheCrateAndTheSavedSetCullsIt) {
     Manager()->BuildPvs(4, 1, 2.0f);
     const std::string log = Reports();
-    EXPECT_TRUE(Has(log, "BuildPvs: Elements: 3 Occluders: 2\n")) << log;
+    EXPECT_TRUE(Has(log, "BuildPvs: Elements: 4 Occluders: 2\n")) << log;
     EXPECT_TRUE(Has(log, "BuildPvs: Steps 10.000000 / 10.000000\n")) << log;
     EXPECT_TRUE(Has(log, "Failed to save Pvs to ")) << log;  // the disc is read-only
     const TerrainPvSet* set = Manager()->GetPvSet();
@@ -240,6 +243,8 @@ TEST_F(PvsBuildTest, TheRidgeHidesTheCrateAndTheSavedSetCullsIt) {
     for (int gx = 0; gx < 4; ++gx) {
         for (int gz = 0; gz < 4; ++gz) {
             EXPECT_EQ(set->IsElementVisible(*crate, gx, gz), gx >= 2) << gx << " " << gz;
+            // The ground hides the cellar but from the cell whose column it touches.
+            EXPECT_EQ(set->IsElementVisible(*cellar, gx, gz), gx == 0 && gz == 2) << gx << " " << gz;
         }
     }
     // The sectors stay visible from everywhere (the ground's column test).
