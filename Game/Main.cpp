@@ -188,6 +188,8 @@ float Main::GetMusicVolume() { return GameSettings::Instance()->volumeMusic; }
 
 float Main::GetSfxVolume() { return GameSettings::Instance()->volumeSfx; }
 
+bool Main::UseShadows() { return GameSettings::Instance()->UseShadows(); }
+
 Object* Main::GetGameSettings() { return GameSettings::Instance(); }
 
 int Main::GetNeededUserBlocks() {

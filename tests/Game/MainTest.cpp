@@ -10,6 +10,7 @@
 #include "Game/ErrorMessageState.h"
 #include "Game/GameData/FixedTimeSettings.h"
 #include "Game/GameData/GameData.h"
+#include "Game/GameSettings.h"
 #include "Game/Hud/Cursor.h"
 #include "Game/Input/ForceFeedback.h"
 #include "Game/LoadingScreen.h"
@@ -189,6 +190,22 @@ TEST_F(MainTest, TheLostRemoteComesFirstThenTheNunchukAfterTheBoxHasGone) {
     EXPECT_EQ(program->GetErrorState(), nullptr);
     EXPECT_EQ(main->GetErrorOverlay(), Main::EErrorOverlayNone);
     program->game = nullptr;
+}
+
+// The engine's questions about the player's options are answered from the game settings.
+TEST_F(MainTest, TheEnginesHooksFollowTheGameSettings) {
+    ASSERT_EQ(&GetGameHooks(), static_cast<MainCallbacks*>(main));
+    GameSettings* settings = GameSettings::Instance();
+    settings->volumeMusic = 0.25f;
+    settings->volumeSfx = 0.75f;
+    EXPECT_EQ(GetGameHooks().GetMusicVolume(), 0.25f);
+    EXPECT_EQ(GetGameHooks().GetSfxVolume(), 0.75f);
+    EXPECT_EQ(GetGameHooks().GetGameSettings(), static_cast<Object*>(settings));
+    ASSERT_TRUE(GraphicsManager::Instance()->Init(nullptr));
+    for (int quality : {0, 1, 2}) {
+        settings->graphicsQuality = quality;
+        EXPECT_EQ(GetGameHooks().UseShadows(), quality != 0) << quality;
+    }
 }
 
 TEST_F(MainTest, StartUpMountsLoadsAndRegistersInOrderAndExitLeavesNoFontBehind) {
