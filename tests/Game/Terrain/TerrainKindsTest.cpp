@@ -9,6 +9,7 @@
 #include "Game/Terrain/TerrainSign.h"
 #include "Library/Base/Factory.h"
 #include "Library/Math/Plane.h"
+#include "Library/Math/Random.h"
 #include "Library/Math/Sphere.h"
 #include "Library/Terrain/TerrainArea.h"
 #include "Library/Terrain/TerrainWorldTest.h"
@@ -23,6 +24,11 @@ protected:
     void SetUp() override {
         TerrainWorldTest::SetUp();
         PutFlatPiece("Crate", {}, 2.0f);
+    }
+    void TearDown() override {
+        TerrainWorldTest::TearDown();
+        // Placing vegetation draws from the generator; the game's cases expect its state at program start.
+        Random::Seed(1);
     }
     // A penguin shelter sign offering something only at level 1.
     TerrainSign* Sign(const char* name) {
