@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <typeinfo>
 
 #include "Library/Debug/Debug.h"
 #include "Library/Graphics/AttributeStream.h"
@@ -97,6 +98,15 @@ void ParticleSystem::SerializeBlending(Serializer* serializer) {
     serializer->Hint(BLEND_HINT, nullptr);
     serializer->Update("Dest", &blendDest);
     serializer->SectionEnd();
+    // The device draws a factor it does not know as One; a number outside
+    // the blend factors becomes that One here, so that it is never taken for
+    // a factor it is not.
+    for (int* factor : {&blendSrc, &blendDest}) {
+        if (*factor < RS::BLEND_ZERO || *factor > RS::BLEND_INVFACTOR) {
+            Warning("ParticleSystem: unknown blend factor %d, using One\n", *factor);
+            *factor = RS::BLEND_ONE;
+        }
+    }
 }
 
 void ParticleSystem::SerializeMisc(Serializer* serializer) {
@@ -205,6 +215,7 @@ void ParticleSystem::CreateColorTable() {
         } else {
             colorTable[i] = Blend(colors[2], colors[3], fadeOut != 0.0f ? (t - (1.0f - fadeOut)) / fadeOut : 0.0f);
         }
+        StoreVertexColor(packedColors[i], PackVertexColor(colorTable[i]));
     }
 }
 
@@ -400,15 +411,29 @@ void ParticleSystem::FillParticleMesh(int& vertexCount, int& indexCount) {
     }
     // The camera's orientation: the rotation of the inverse view matrix.
     const Matrix3 orientation = GraphicsManager::Instance()->GetMatrix(MATRIXSTACK_VIEW).Inverse().GetRotation();
+    // A plain system builds each quad where it is drawn from; a variant that
+    // replaces the drawing hooks gets them called one after another.
+    const bool hooked = typeid(*this) != typeid(ParticleSystem);
     auto emit = [&](Particle* particle) {
         // The debug display draws nothing on this platform: the markers of
         // "Show debug position" have nowhere to go.
         if (particle->timer <= 0.0f) {
             return;
         }
-        CreateVertexPositionInformation(particle, orientation);
-        CreateVertexColorInformation(particle);
-        CopyQuadToVertexUnit(data + static_cast<size_t>(vertexCount) * VERTEX_BYTES, quadVertices, QUAD_BYTES);
+        unsigned char* destination = data + static_cast<size_t>(vertexCount) * VERTEX_BYTES;
+        if (hooked) {
+            CreateVertexPositionInformation(particle, orientation);
+            CreateVertexColorInformation(particle);
+            CopyQuadToVertexUnit(destination, quadVertices, QUAD_BYTES);
+        } else {
+            // The buffer's own layout: a quad in place of the copy of one.
+            VertexFormat* quad = reinterpret_cast<VertexFormat*>(destination);
+            WriteCorners(quad, *particle, orientation);
+            WriteColor(quad, *particle);
+            for (int corner = 0; corner < 4; ++corner) {
+                std::memcpy(quad[corner].uv, quadVertices[corner].uv, sizeof(quad[corner].uv));
+            }
+        }
         vertexCount += 4;
         indexCount += 6;
     };
@@ -424,21 +449,32 @@ void ParticleSystem::FillParticleMesh(int& vertexCount, int& indexCount) {
     unit->Unlock();
 }
 
-void ParticleSystem::CreateVertexPositionInformation(Particle* particle, const Matrix3& orientation) {
-    const Vector3 centre = hasAbsolutePosition ? particle->position : matrix * particle->position;
-    const Matrix3& rotation = useOwnRotation ? particleOrientation : orientation;
-    const Vector3 right = rotation.GetRightVector();
-    const Vector3 up = rotation.GetUpVector();
-    const float s = std::sin(particle->angle);
-    const float k = std::cos(particle->angle);
-    const Vector3 a = (right * k + up * s) * particle->size;
-    const Vector3 b = (up * k - right * s) * particle->size;
-    const Vector3 corners[4] = {centre + a, centre + b, centre - a, centre - b};
-    for (int corner = 0; corner < 4; ++corner) {
-        quadVertices[corner].position[0] = corners[corner].x;
-        quadVertices[corner].position[1] = corners[corner].y;
-        quadVertices[corner].position[2] = corners[corner].z;
+void ParticleSystem::WriteCorners(VertexFormat* quad, const Particle& particle, const Matrix3& orientation) const {
+    const Vector3 centre = hasAbsolutePosition ? particle.position : matrix * particle.position;
+    // The first two rows of the rotation: the quad's right and up.
+    const float* r = (useOwnRotation ? particleOrientation : orientation).entry;
+    const float s = std::sin(particle.angle) * particle.size;
+    const float k = std::cos(particle.angle) * particle.size;
+    const float a[3] = {r[0] * k + r[3] * s, r[1] * k + r[4] * s, r[2] * k + r[5] * s};
+    const float b[3] = {r[3] * k - r[0] * s, r[4] * k - r[1] * s, r[5] * k - r[2] * s};
+    const float c[3] = {centre.x, centre.y, centre.z};
+    for (int axis = 0; axis < 3; ++axis) {
+        quad[0].position[axis] = c[axis] + a[axis];
+        quad[1].position[axis] = c[axis] + b[axis];
+        quad[2].position[axis] = c[axis] - a[axis];
+        quad[3].position[axis] = c[axis] - b[axis];
     }
+}
+
+void ParticleSystem::WriteColor(VertexFormat* quad, const Particle& particle) const {
+    const unsigned char* packed = packedColors[ColorTableIndex(particle)];
+    for (int corner = 0; corner < 4; ++corner) {
+        std::memcpy(quad[corner].color, packed, sizeof(quad[corner].color));
+    }
+}
+
+void ParticleSystem::CreateVertexPositionInformation(Particle* particle, const Matrix3& orientation) {
+    WriteCorners(quadVertices, *particle, orientation);
 }
 
 int ParticleSystem::ColorTableIndex(const Particle& particle) {
@@ -449,12 +485,7 @@ int ParticleSystem::ColorTableIndex(const Particle& particle) {
     return scaled >= 255.0f ? 255 : static_cast<int>(scaled);
 }
 
-void ParticleSystem::CreateVertexColorInformation(Particle* particle) {
-    const uint32_t packed = PackVertexColor(colorTable[ColorTableIndex(*particle)]);
-    for (VertexFormat& vertex : quadVertices) {
-        StoreVertexColor(vertex.color, packed);
-    }
-}
+void ParticleSystem::CreateVertexColorInformation(Particle* particle) { WriteColor(quadVertices, *particle); }
 
 void ParticleSystem::CopyQuadToVertexUnit(unsigned char* destination, VertexFormat* quad, int bytes) {
     std::memcpy(destination, quad, static_cast<size_t>(bytes));

@@ -81,6 +81,9 @@ public:
     void Update(float seconds);
     // Fills the mesh with the live particles and draws it.
     void Render();
+    // Writes the quad of every live particle into the mesh's vertex buffer
+    // and counts the vertices and indices they take.
+    void FillParticleMesh(int& vertexCount, int& indexCount);
     // A new live particle from the emitters, or null when the pool is full
     // (or the drawn life time is not positive).
     Particle* CreateParticle();
@@ -156,10 +159,15 @@ private:
     void CreateColorTable();
     void CreateParticleMesh();
     void SetRenderStates();
-    void FillParticleMesh(int& vertexCount, int& indexCount);
+    // The quad's four corners and its colour, written into a quad of the buffer's layout.
+    void WriteCorners(VertexFormat* quad, const Particle& particle, const Matrix3& orientation) const;
+    void WriteColor(VertexFormat* quad, const Particle& particle) const;
     // Whether the particle is still alive after the step.
     bool UpdateParticle(Particle& particle, float seconds) const;
 
+    // The colour table as the vertices carry it (red, green, blue, alpha
+    // bytes), rebuilt with it: a quad's colour is one copy.
+    unsigned char packedColors[COLOR_TABLE_SIZE][4] = {};
     // Built once, so that drawing a frame allocates nothing.
     BlendTechnique* technique = nullptr;  // owned
     RenderStates* savedStates;            // owned: the states a frame's drawing changed

@@ -258,10 +258,11 @@ TEST_F(MainTest, StartUpMountsLoadsAndRegistersInOrderAndExitLeavesNoFontBehind)
     EXPECT_TRUE(main->IsAvatarFemale());
     GameData::Instance()->GetAvatarData().character = AVATAR_CHARACTER_MALE;
     EXPECT_FALSE(main->IsAvatarFemale());
-    const char* const members[] = {"Game Settings", "Force Feedback", "GameData Parameters", "Fixed Time Settings",
-                                   "Phone Call Settings", "Weather Data Settings"};
-    ASSERT_EQ(global->GetMemberCount(), 6);
-    for (int i = 0; i < 6; ++i) {
+    const char* const members[] = {"Game Settings",          "Force Feedback",       "GameData Parameters",
+                                   "Animal Properties Settings", "Fixed Time Settings", "Event Manager Settings",
+                                   "Phone Call Settings",     "Weather Data Settings"};
+    ASSERT_EQ(global->GetMemberCount(), 8);
+    for (int i = 0; i < 8; ++i) {
         EXPECT_STREQ(global->GetMember(i)->object->GetName(), members[i]);
     }
     EXPECT_EQ(FixedTimeSettings::Instance()->GetFixedTimeMinutes(FixedTimeSettings::FEED_MINI_GAME), 10);

@@ -2,7 +2,6 @@
 
 #include "Library/Debug/Debug.h"
 #include "Library/Math/Random.h"
-#include "Library/ParticleSystem/Emitter/GenericEmitter.h"
 
 void ConstantEmitter::Serialize(Serializer* serializer, const char* name) {
     serializer->Section("Constant Emitter", name);
@@ -46,27 +45,7 @@ FloatEmitter* FloatEmitterFactory::CreateEmitter(int type) {
 }
 
 bool FloatEmitterFactory::EnsureType(FloatEmitter** emitter, int type) {
-    if (*emitter && (*emitter)->GetType() == type) {
-        return false;
-    }
-    Delete(*emitter);
-    *emitter = CreateEmitter(type);
-    return true;
+    return EnsureEmitterType<FloatEmitterFactory>(emitter, type);
 }
 
 void FloatEmitterFactory::Delete(FloatEmitter* emitter) { delete emitter; }
-
-// ---- GenericFloatEmitter ---------------------------------------------------
-
-GenericFloatEmitter::~GenericFloatEmitter() { FloatEmitterFactory::Delete(emitter); }
-
-void GenericFloatEmitter::Set(FloatEmitter* newEmitter) {
-    if (newEmitter != emitter) {
-        FloatEmitterFactory::Delete(emitter);
-        emitter = newEmitter;
-    }
-}
-
-void GenericFloatEmitter::Serialize(Serializer* serializer, const char* name) {
-    SerializeEmitterHolder<FloatEmitterFactory, FloatEmitter, int>(serializer, name, emitter);
-}

@@ -7,6 +7,7 @@
 // FloatEmitterFactory makes and deletes them; GenericFloatEmitter owns one.
 
 #include "Library/Base/Object.h"
+#include "Library/ParticleSystem/Emitter/GenericEmitter.h"
 
 class FloatEmitter : public Object {
 public:
@@ -62,21 +63,7 @@ public:
 };
 
 // Owns one float emitter and lets the settings switch its kind by number.
-class GenericFloatEmitter : public Object {
+class GenericFloatEmitter : public EmitterHolder<FloatEmitter, FloatEmitterFactory, int> {
 public:
-    explicit GenericFloatEmitter(FloatEmitter* emitter) : emitter(emitter) {}
-    ~GenericFloatEmitter() override;
-    GenericFloatEmitter(const GenericFloatEmitter&) = delete;
-    GenericFloatEmitter& operator=(const GenericFloatEmitter&) = delete;
-
-    // Deletes the held emitter and takes the new one.
-    void Set(FloatEmitter* newEmitter);
-    FloatEmitter* Get() const { return emitter; }
-    FloatEmitter* operator->() const { return emitter; }
-
-    // A section "Emitter": "Type" (a new kind replaces the emitter first),
-    // then the emitter's own section.
-    void Serialize(Serializer* serializer, const char* name) override;
-
-    FloatEmitter* emitter;  // owned
+    using EmitterHolder::EmitterHolder;
 };

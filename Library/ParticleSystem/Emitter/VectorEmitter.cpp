@@ -5,7 +5,6 @@
 #include "Library/Debug/Debug.h"
 #include "Library/Math/MathUtil.h"
 #include "Library/Math/Random.h"
-#include "Library/ParticleSystem/Emitter/GenericEmitter.h"
 
 void PointEmitter::Serialize(Serializer* serializer, const char* name) {
     serializer->Section("Point Emitter", name);
@@ -115,27 +114,7 @@ VectorEmitter* VectorEmitterFactory::CreateEmitter(VectorEmitter::Type type) {
 }
 
 bool VectorEmitterFactory::EnsureType(VectorEmitter** emitter, VectorEmitter::Type type) {
-    if (*emitter && (*emitter)->GetType() == type) {
-        return false;
-    }
-    Delete(*emitter);
-    *emitter = CreateEmitter(type);
-    return true;
+    return EnsureEmitterType<VectorEmitterFactory>(emitter, type);
 }
 
 void VectorEmitterFactory::Delete(VectorEmitter* emitter) { delete emitter; }
-
-// ---- GenericVectorEmitter --------------------------------------------------
-
-GenericVectorEmitter::~GenericVectorEmitter() { VectorEmitterFactory::Delete(emitter); }
-
-void GenericVectorEmitter::Set(VectorEmitter* newEmitter) {
-    if (newEmitter != emitter) {
-        VectorEmitterFactory::Delete(emitter);
-        emitter = newEmitter;
-    }
-}
-
-void GenericVectorEmitter::Serialize(Serializer* serializer, const char* name) {
-    SerializeEmitterHolder<VectorEmitterFactory, VectorEmitter, VectorEmitter::Type>(serializer, name, emitter);
-}

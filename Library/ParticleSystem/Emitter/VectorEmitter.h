@@ -11,6 +11,7 @@
 
 #include "Library/Base/Object.h"
 #include "Library/Math/Vector3.h"
+#include "Library/ParticleSystem/Emitter/GenericEmitter.h"
 
 class VectorEmitter : public Object {
 public:
@@ -106,21 +107,7 @@ public:
 };
 
 // Owns one vector emitter and lets the settings switch its kind by number.
-class GenericVectorEmitter : public Object {
+class GenericVectorEmitter : public EmitterHolder<VectorEmitter, VectorEmitterFactory, VectorEmitter::Type> {
 public:
-    explicit GenericVectorEmitter(VectorEmitter* emitter) : emitter(emitter) {}
-    ~GenericVectorEmitter() override;
-    GenericVectorEmitter(const GenericVectorEmitter&) = delete;
-    GenericVectorEmitter& operator=(const GenericVectorEmitter&) = delete;
-
-    // Deletes the held emitter and takes the new one.
-    void Set(VectorEmitter* newEmitter);
-    VectorEmitter* Get() const { return emitter; }
-    VectorEmitter* operator->() const { return emitter; }
-
-    // A section "Emitter": "Type" (a new kind replaces the emitter first),
-    // then the emitter's own section.
-    void Serialize(Serializer* serializer, const char* name) override;
-
-    VectorEmitter* emitter;  // owned
+    using EmitterHolder::EmitterHolder;
 };

@@ -132,7 +132,7 @@ TEST_F(TerrainKindsTest, ASignWithoutAFacilityKeepsItsVisibility) {
 TEST_F(TerrainKindsTest, TheMainAreaPlacesEachKind) {
     GameData::Instance()->SetFacilityLevel(FACILITY_SHELTER_PENGUINS, 0);
     LoadMainArea();
-    EXPECT_EQ(Manager()->GetElementCount(), 14);
+    EXPECT_EQ(Manager()->GetElementCount(), 15);
     const TerrainArea* area = Named<TerrainArea>("Area_Lawn");
     ASSERT_NE(area, nullptr);
     EXPECT_TRUE(area->IsReversedWinding());

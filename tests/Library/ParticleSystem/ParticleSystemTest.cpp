@@ -406,6 +406,17 @@ TEST_F(ParticleSystemTest, ARotationIsReadOnlyWithItsOwnRotationOn) {
     EXPECT_EQ(KeysOf(text).find("Particle Rotation"), std::string::npos);
 }
 
+TEST_F(ParticleSystemTest, UnknownBlendFactorsBecomeOne) {
+    ParticleSystem system(2, "");
+    std::string text = WriteSettings(system, "fx");
+    text.replace(text.find("\"Source\" 6"), 10, "\"Source\" 99");
+    text.replace(text.find("\"Dest\" 7"), 8, "\"Dest\" 9");
+    ReadSettings(system, text, "fx");
+    EXPECT_EQ(system.blendSrc, RenderState::BLEND_ONE);
+    EXPECT_EQ(system.blendDest, RenderState::BLEND_INVDESTINATIONALPHA);
+    EXPECT_NE(Reports().find("***WARNING: ParticleSystem: unknown blend factor 99, using One"), std::string::npos);
+}
+
 TEST_F(ParticleSystemTest, BadSettingsLeaveARunnableSystem) {
     const char* const texts[] = {
         "[ParticleSystem] \"fx\"\n{\n\"maxParticles\" 99999999\n\"emitter\" 1e38\n\"Generate Particles\" 1\n}\n",
@@ -416,6 +427,9 @@ TEST_F(ParticleSystemTest, BadSettingsLeaveARunnableSystem) {
         "\"Generate Particles\" 1\n}\n",
         "[ParticleSystem] \"fx\"\n{\n\"maxParticles\" 2\n[Blending] \"\"\n{\n\"Source\" 99\n\"Dest\" -7\n}\n"
         "\"Generate Particles\" 1\n}\n",
+        // Cut off in the middle of a nested emitter.
+        "[ParticleSystem] \"fx\"\n{\n\"Generate Particles\" 1\n\"maxParticles\" 5\n[Emitter] \"position\"\n{\n"
+        "\"Type\" 2\n[Sphere Emitter] \"\"\n{\n\"radius\" 3",
     };
     for (const char* text : texts) {
         ParticleSystem system(0, "");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 
 #include "Library/Collision/MeshPicker.h"
@@ -7,8 +9,10 @@
 #include "Library/Graphics/FollowController.h"
 #include "Library/Graphics/Mesh.h"
 #include "Library/Graphics/Techniques.h"
+#include "Library/Graphics/Texture.h"
 #include "Library/Math/Ray.h"
 #include "Library/Math/Sphere.h"
+#include "Library/Terrain/TerrainParticles.h"
 #include "Library/Util/Color.h"
 #include "MathExpect.h"
 #include "TerrainWorldTest.h"
@@ -32,10 +36,11 @@ protected:
 
 TEST_F(MainAreaTest, TheLevelLoadsInTwoPassesAndBuildsItsTree) {
     const std::string log = Reports();
-    // Sectors Lawn, Terrace, Rocks, Pond; trees, path, sea and the lawn's area: eleven
-    // elements, two triggers. The game's kinds (obstacle, pick-up, sign) are not made here.
-    EXPECT_TRUE(Has(log, "Quadtree Objects: 11 Depth: 3\n")) << log;
-    EXPECT_EQ(Manager()->GetElementCount(), 11);
+    // Sectors Lawn, Terrace, Rocks, Pond; trees, path, sea, the campfire's sparks and the
+    // lawn's area: twelve elements, two triggers. The game's kinds (obstacle, pick-up,
+    // sign) are not made here.
+    EXPECT_TRUE(Has(log, "Quadtree Objects: 12 Depth: 3\n")) << log;
+    EXPECT_EQ(Manager()->GetElementCount(), 12);
     EXPECT_EQ(Manager()->GetTriggerCount(), 2);
     EXPECT_EQ(Manager()->GetArchetypeCount(), 7);
     EXPECT_EQ(Manager()->GetAuxiliaryMeshCount(), 1);
@@ -80,6 +85,14 @@ TEST_F(MainAreaTest, ACameraOverTheLawnDrawsWhatItSeesInsideALightingPass) {
         seaTransparent = seaTransparent || element == Named("Sea");
     }
     EXPECT_TRUE(seaTransparent);
+    // So are the campfire's sparks on the lawn, which have begun to rise.
+    TerrainParticles* campfire = Named<TerrainParticles>("Campfire");
+    ASSERT_NE(campfire, nullptr);
+    const std::vector<TerrainElement*>& transparent = Manager()->GetTransparentList();
+    EXPECT_NE(std::find(transparent.begin(), transparent.end(), campfire), transparent.end());
+    EXPECT_GT(campfire->particles.GetParticleCount(), 0);
+    ASSERT_NE(campfire->particles.GetTexture(), nullptr);
+    EXPECT_EQ(campfire->particles.GetTexture()->GetWidth(), 32);
     LookAt(Vector3(0, 8, 25), Vector3(0, 8, 100));  // away from the level, over the sea only
     Manager()->Update(1.0f / 30.0f);
     for (const TerrainElement* element : Manager()->GetOpaqueList()) {

@@ -114,7 +114,9 @@ protected:
     void LoadMainArea() {
         CopySampleDiscFolder(disc, "common/models");
         CopySampleDiscFolder(disc, "common/levels/MainArea");
+        CopySampleDiscFolder(disc, "common/particle_textures");
         Files()->SetShortcut("<LP>", "common/levels/MainArea");
+        Files()->SetShortcut("<TP>", "Textures");
         CastManager* casts = CastManager::Instance();
         Cast* sectors = casts->CreateCast("MainAreaSectors", "<LP>/sector.txt", Cast::GROUP_GAMESTATE, false);
         Cast* level = casts->CreateCast("MainAreaLevel", "<LP>/level.txt", Cast::GROUP_GAMESTATE, false);
