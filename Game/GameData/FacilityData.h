@@ -3,6 +3,8 @@
 // upgrade level. The shelters take animals from level 1 on, and the terrain
 // shows the building variant that matches the level.
 
+#include <cstdint>
+
 #include "Library/Base/Object.h"
 
 class SaveGame;
@@ -13,6 +15,12 @@ enum Facility {
     FACILITY_SHELTER_PENGUINS = 2,
     FACILITY_SHELTER_DOLPHINS = 3,
     FACILITY_COUNT = 4,
+};
+
+// What a facility offers at a level. Only "nothing" has a meaning of its
+// own here; other values are kept as read.
+enum FacilityActivity : int32_t {
+    FACILITYACTIVITY_NONE = 0,
 };
 
 class FacilityData : public Object {

@@ -10,11 +10,11 @@ const char* const LANGUAGE_LOWERCASE_STRING[LANGUAGE_COUNT] = {"english", "germa
 
 }  // namespace
 
-MainCallbacks::MainCallbacks() { installed = this; }
+MainCallbacks::MainCallbacks() : replaced(installed) { installed = this; }
 
 MainCallbacks::~MainCallbacks() {
     if (installed == this) {
-        installed = nullptr;
+        installed = replaced;
     }
 }
 

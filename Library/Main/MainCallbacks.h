@@ -16,6 +16,8 @@ class MainCallbacks {
 public:
     // Installs this object as the main program's callbacks.
     MainCallbacks();
+    // When it is still installed, the callbacks it replaced come back (a
+    // test's callbacks give the game's object back).
     virtual ~MainCallbacks();
 
     virtual void OnInitCore() {}
@@ -60,6 +62,9 @@ public:
     // exists (upgrades 0: always), and whether the projected shadow is drawn.
     virtual bool IsTerrainElementVisible(const char* /*name*/, int /*upgrades*/) { return true; }
     virtual bool UseShadows() { return true; }
+
+private:
+    MainCallbacks* replaced;  // installed before this one; not owned
 };
 
 // The installed callbacks, or inert defaults when no game is installed.

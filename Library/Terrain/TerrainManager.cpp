@@ -17,6 +17,7 @@
 #include "Library/Main/MainCallbacks.h"
 #include "Library/Terrain/TerrainArchetype.h"
 #include "Library/Terrain/TerrainElement.h"
+#include "Library/Terrain/TerrainPvSet.h"
 #include "Library/Terrain/TerrainRenderer.h"
 #include "Library/Terrain/TerrainTrigger.h"
 
@@ -64,6 +65,7 @@ TerrainManager::~TerrainManager() {
         delete mapping;
     }
     DeleteMeshPickers();
+    delete pvSet;
 }
 
 // ---- Lifecycle ----------------------------------------------------------------------
@@ -128,6 +130,8 @@ void TerrainManager::Reset() {
         auxiliaryMeshes.clear();
     }
     ClearMeshPickerCache();
+    delete pvSet;
+    pvSet = nullptr;
     if (!elements.empty()) {
         Warning("There are still %d TerrainElements registered in TerrainManager", GetElementCount());
         elements.clear();
@@ -206,6 +210,47 @@ void TerrainManager::RemoveElement(TerrainElement& element) {
     }
     renderListOpaque.clear();
     renderListTransparent.clear();
+}
+
+// ---- Visibility set ------------------------------------------------------------------------
+
+namespace {
+
+String PvsPath(const String& sectorPath) {
+    String path;
+    path.Format("%s\\visibility.pvs", sectorPath.CStr());
+    return path;
+}
+
+}  // namespace
+
+void TerrainManager::BuildPvs(int gridSize, int samples, float eyeHeight) {
+    if (!pvSet) {
+        pvSet = new TerrainPvSet(gridSize);
+    }
+    pvSet->Build(elements, samples, eyeHeight);
+    const String path = PvsPath(sectorPath);
+    if (pvSet->Save(elements, path.CStr())) {
+        OSReport("Pvs successfully saved to %s!\n", path.CStr());
+    } else {
+        OSReport("Failed to save Pvs to %s!\n", path.CStr());
+    }
+}
+
+void TerrainManager::LoadPvs(int gridSize) {
+    if (!pvSet) {
+        pvSet = new TerrainPvSet(gridSize);
+    }
+    const String path = PvsPath(sectorPath);
+    if (!FileSystem::Instance()->FileExists(path.CStr())) {
+        OSReport("Pvs file %s does not exist.\n", path.CStr());
+        return;
+    }
+    if (pvSet->Load(elements, path.CStr())) {
+        OSReport("Pvs successfully loaded from %s!\n", path.CStr());
+    } else {
+        OSReport("Failed to load Pvs from %s!\n", path.CStr());
+    }
 }
 
 // ---- Archetypes and auxiliary meshes ------------------------------------------------------
@@ -405,6 +450,10 @@ void TerrainManager::Update(float seconds) {
     ++currentRenderTestNumber;
     currentDeltaTime = seconds;
     visibleElementCount = 0;
+    if (pvSet && isPvsEnabled) {
+        pvsGridX = pvSet->GetGridX(cameraPosition.x);
+        pvsGridZ = pvSet->GetGridZ(cameraPosition.z);
+    }
     const Quadtree::FrustumTester tester(frustum);
     quadtree.FindIntersectingNodes(tester, Quadtree::NodeDelegate(this, &TerrainManager::RenderNodeFound));
     std::sort(renderListOpaque.begin(), renderListOpaque.end(),
@@ -426,6 +475,9 @@ void TerrainManager::RenderNodeFound(const Quadtree::IIntersectionTester& tester
 void TerrainManager::ProcessElement(TerrainElement& element, const Quadtree::IIntersectionTester& tester,
                                     bool isInside) {
     if (element.GetRenderTestNumber() == currentRenderTestNumber || !element.IsVisible()) {
+        return;
+    }
+    if (pvSet && isPvsEnabled && !pvSet->IsElementVisible(element, pvsGridX, pvsGridZ)) {
         return;
     }
     if (!isInside && tester.TestIntersection(element.GetAABB(), element.GetBoundingSphere()) == INTERSECT_OUTSIDE) {

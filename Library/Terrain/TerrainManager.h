@@ -41,6 +41,7 @@ class Ray;
 class Sphere;
 class TerrainArchetype;
 class TerrainElement;
+class TerrainPvSet;
 class TerrainSector;
 class TerrainTrigger;
 
@@ -132,6 +133,18 @@ public:
     int GetAuxiliaryMeshCount() const { return static_cast<int>(auxiliaryMeshes.size()); }
     // Everything registered while delayed loading was on, preloaded then loaded.
     void LoadDelayedData();
+
+    // ---- Visibility set ----
+    // Creates the set when there is none, builds it over the elements and
+    // saves it as "visibility.pvs" in the sector folder.
+    void BuildPvs(int gridSize, int samples, float eyeHeight);
+    // Creates the set when there is none and loads that file; does not enable it.
+    void LoadPvs(int gridSize);
+    void EnablePvs(bool enable) { isPvsEnabled = enable; }
+    bool IsPvsEnabled() const { return isPvsEnabled; }
+    const TerrainPvSet* GetPvSet() const { return pvSet; }
+    int GetPvsGridX() const { return pvsGridX; }
+    int GetPvsGridZ() const { return pvsGridZ; }
 
     // ---- Frame ----
     void RebuildTree(bool force);
@@ -242,5 +255,9 @@ private:
     std::vector<TerrainElement*> renderListOpaque;
     std::vector<TerrainElement*> pickSectorList;
     std::vector<TerrainElement*> pickElementList;
+    TerrainPvSet* pvSet = nullptr;  // owned
+    bool isPvsEnabled = false;
+    int pvsGridX = 0;  // the camera's cell of this frame
+    int pvsGridZ = 0;
     float currentDeltaTime = 1.0f;
 };

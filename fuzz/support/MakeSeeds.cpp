@@ -27,6 +27,8 @@
 #include "Library/Base/Singleton.h"
 #include "Library/File/wii/NandFileSystem.h"
 #include "Library/Graphics/Image.h"
+#include "Library/Terrain/TerrainElement.h"
+#include "Library/Terrain/TerrainPvSet.h"
 #include "Library/Text/Font.h"
 #include "Library/Util/ByteOrder.h"
 #include "fuzz/support/ProfileManagers.h"
@@ -415,6 +417,25 @@ void TerrainSeeds(const fs::path& sampleDisc) {
     }
 }
 
+// Visibility files of a grid of 4 and of 32 over the two elements the
+// visibility target names, one of them hidden from every other cell.
+void PvsSeeds() {
+    for (int grid : {4, 32}) {
+        TerrainElement first;
+        TerrainElement second;
+        first.SetName("A");
+        second.SetName("B");
+        TerrainPvSet set(grid);
+        uint8_t* bits = new uint8_t[set.GetBitsSize()]();
+        for (size_t i = 0; i < set.GetBitsSize(); ++i) {
+            bits[i] = 0xAA;
+        }
+        second.SetPvsData(bits);
+        Seed("TerrainPvs", "grid" + std::to_string(grid) + ".pvs", set.Encode({&first, &second}));
+    }
+    ReleaseSingletons();
+}
+
 // The banner the save-banner target prepares, saved by the engine into an
 // internal memory of our own.
 void BannerSeeds() {
@@ -599,6 +620,7 @@ int main(int argc, char** argv) {
     ModelFileSeeds(fs::path(argv[3]).parent_path());
     SoundArchiveSeeds();
     BannerSeeds();
+    PvsSeeds();
     SaveGameSeeds();
     ProfileSeeds();
     AnimalDataSeeds();

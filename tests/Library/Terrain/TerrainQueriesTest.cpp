@@ -36,10 +36,11 @@ protected:
 
 TEST_F(MainAreaTest, TheLevelLoadsInTwoPassesAndBuildsItsTree) {
     const std::string log = Reports();
-    // Sectors Lawn, Terrace, Rocks, Pond; trees, path, sea and the campfire's
-    // sparks: eleven elements, two triggers.
-    EXPECT_TRUE(Has(log, "Quadtree Objects: 11 Depth: 3\n")) << log;
-    EXPECT_EQ(Manager()->GetElementCount(), 11);
+    // Sectors Lawn, Terrace, Rocks, Pond; trees, path, sea, the campfire's sparks and the
+    // lawn's area: twelve elements, two triggers. The game's kinds (obstacle, pick-up,
+    // sign) are not made here.
+    EXPECT_TRUE(Has(log, "Quadtree Objects: 12 Depth: 3\n")) << log;
+    EXPECT_EQ(Manager()->GetElementCount(), 12);
     EXPECT_EQ(Manager()->GetTriggerCount(), 2);
     EXPECT_EQ(Manager()->GetArchetypeCount(), 7);
     EXPECT_EQ(Manager()->GetAuxiliaryMeshCount(), 1);
