@@ -41,3 +41,5 @@ MainCallbacks& GetGameHooks() {
     }();
     return *inert;
 }
+
+void InstallMainCallbacks(MainCallbacks* callbacks) { installed = callbacks; }

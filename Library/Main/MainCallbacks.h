@@ -66,3 +66,6 @@ public:
 MainCallbacks& GetGameHooks();
 // The installed callbacks; null when no game is installed.
 MainCallbacks* GetInstalledMainCallbacks();
+// Installs existing callbacks again: a test whose own callbacks replaced the
+// game's puts the game's back before its own go.
+void InstallMainCallbacks(MainCallbacks* callbacks);

@@ -8,12 +8,19 @@
 #include <string>
 
 #include "Game/GameData/GameData.h"
+#include "Game/Main.h"
 #include "Game/GameModel.h"
 #include "Game/ModelManager.h"
+#include "Library/Main/MainCallbacks.h"
+#include "Library/Math/Random.h"
 #include "Library/Terrain/TerrainWorldTest.h"
 
 class GameModelTest : public TerrainWorldTest {
 protected:
+    // The model scene's fixture counts loading steps through callbacks of its
+    // own; the game's application object answers again once it goes.
+    ~GameModelTest() override { InstallMainCallbacks(GetMain()); }
+
     static constexpr const char* FEMALE_FILE = "<CP>/models/MainCharacter_Female_Vet.rig";
     static constexpr const char* FEMALE_MODEL = "MainCharacter_Female_RigRootBone";
     static constexpr const char* FEMALE_WALK = "MainCharacter_Female_Animation_Walk_Loop";
@@ -24,6 +31,11 @@ protected:
         TerrainWorldTest::SetUp();
         CopySampleFigure();
         GameData::Instance()->GetAvatarData().Reset();
+        Random::Seed(1);
+    }
+    void TearDown() override {
+        Random::Seed(1);  // the generator's start state, for the next case
+        TerrainWorldTest::TearDown();
     }
 
     static int Count(const std::string& text, const std::string& part) {
