@@ -189,6 +189,13 @@ enum ChildKind { CHILD_NONE, CHILD_FILE, CHILD_DIR, CHILD_BLOCKED };
 // are never entered; they only block the name.
 ChildKind FindChild(const fs::path& folder, const std::string& name, std::string& found) {
     std::error_code error;
+    // A usable exact name wins anyway: one look-up instead of a scan.
+    const fs::file_status exact = fs::symlink_status(folder / name, error);
+    if (!error && (fs::is_regular_file(exact) || fs::is_directory(exact))) {
+        found = name;
+        return fs::is_directory(exact) ? CHILD_DIR : CHILD_FILE;
+    }
+    error.clear();
     std::vector<std::string> usable;
     bool blocked = false;
     fs::directory_iterator it(folder, error);

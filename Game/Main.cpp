@@ -7,10 +7,12 @@
 #include <strings.h>
 
 #include "Console/OS.h"
+#include "Game/Animal/Property/AnimalPropertySettings.h"
 #include "Game/BaseSceneStates/BaseSceneState.h"
 #include "Game/BaseState.h"
 #include "Game/Character/DialogSystem.h"
 #include "Game/ErrorMessageState.h"
+#include "Game/GameData/EventManager.h"
 #include "Game/GameData/FixedTimeSettings.h"
 #include "Game/GameData/GameData.h"
 #include "Game/GameData/GameDataParameter.h"
@@ -153,8 +155,10 @@ void Main::OnInit() {
         global->AddMember(GameSettings::Instance(), "Game Settings", false);
         global->AddMember(ForceFeedback::Instance(), "Force Feedback", false);
         global->AddMember(GameDataParameter::Instance(), "GameData Parameters", false);
+        global->AddMember(AnimalPropertySettings::Instance(), "Animal Properties Settings", false);
         data->GetTriggerData().AddManagersToCast(*global);
         global->AddMember(FixedTimeSettings::Instance(), "Fixed Time Settings", false);
+        global->AddMember(EventManager::Settings::Instance(), "Event Manager Settings", false);
         global->AddMember(PhoneCallSettings::Instance(), "Phone Call Settings", false);
         global->AddMember(&data->GetWeatherData().GetSettings(), "Weather Data Settings", false);
         casts->LoadSettings(global, nullptr);
@@ -187,6 +191,8 @@ void Main::OnInit() {
 float Main::GetMusicVolume() { return GameSettings::Instance()->volumeMusic; }
 
 float Main::GetSfxVolume() { return GameSettings::Instance()->volumeSfx; }
+
+bool Main::UseShadows() { return GameSettings::Instance()->UseShadows(); }
 
 Object* Main::GetGameSettings() { return GameSettings::Instance(); }
 

@@ -52,9 +52,10 @@ public:
     void OnPauseMenu(GameState* mainState, bool open) override;
     // The avatar's gender picks the text table's female forms; false while no game data exists.
     bool IsAvatarFemale() override;
-    // The player's volumes from the game settings.
+    // The player's volumes and shadow option from the game settings.
     float GetMusicVolume() override;
     float GetSfxVolume() override;
+    bool UseShadows() override;
     Object* GetGameSettings() override;
     // The user blocks the last space check asked for.
     int GetNeededUserBlocks() override;

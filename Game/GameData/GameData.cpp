@@ -52,9 +52,12 @@ void GameData::Reset() {
     todaysIncome = 0;
     totalIncome = 0;
     statistics->Reset();
+    animalData.Reset();
     avatarData.Reset();
     triggerData.Reset();
+    eventManager.Reset();
     phoneCallManager.Reset();
+    shuffleData.Reset();
     iBaseAvatarOutdoorSceneData.Reset();
     weatherData.Reset();
     certificatesData.Reset();
@@ -98,8 +101,11 @@ void GameData::AddExpenses(int amount) { money = ClampedMoney(money, -static_cas
 
 void GameData::Update(float seconds) {
     gameTime.Update(seconds);
+    animalData.Update(seconds);
     triggerData.Update(seconds);
+    eventManager.Update(seconds);
     phoneCallManager.Update(seconds);
+    shuffleData.Update(seconds);
     weatherData.Update(seconds);
 }
 
@@ -111,6 +117,7 @@ void GameData::NewDay() {
     gameTime.SetRawTime(GameTime::START_OF_DAY);
     ResetTodaysStatistics();
     isForcedEndOfDay = false;
+    eventManager.NewDay();
     BaseSceneState::ResetStaticHudItems();
 }
 
@@ -347,8 +354,10 @@ void GameData::ProcessLoadSave(SaveGame& save) {
     gameTime.ProcessLoadSave(save);
     save.EndSection();
 
+    animalData.ProcessLoadSave(save);
     avatarData.ProcessLoadSave(save);
     triggerData.ProcessLoadSave(save);
+    shuffleData.ProcessLoadSave(save);
     iBaseAvatarOutdoorSceneData.ProcessLoadSave(save);
     weatherData.ProcessLoadSave(save);
     certificatesData.ProcessLoadSave(save);

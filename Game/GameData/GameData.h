@@ -2,19 +2,25 @@
 // The state of the profile being played: the player's name, money and
 // income, the clock, the facilities and their levels, the locked features,
 // the first-played flags of the tutorials, and the records of the avatar,
-// triggers, avatar position, weather, certificates and statistics. Scenes and
+// animals, avatar, triggers, goals, events, phone calls, diseases, random
+// draws, avatar position, weather, certificates and statistics. Scenes and
 // mini-games read and change it; ProcessLoadSave writes and reads all of it
 // through one save buffer; the day changes through NewDay and NextDay.
 //
 // Feature, facility and first-played indices are checked here: one out of
 // range is ignored with a warning and reads as 0, false or -1.
 
+#include "Game/GameData/AnimalData.h"
 #include "Game/GameData/AvatarData.h"
 #include "Game/GameData/BaseAvatarOutdoorSceneData.h"
 #include "Game/GameData/CertificatesData.h"
+#include "Game/GameData/DiseaseManager.h"
+#include "Game/GameData/EventManager.h"
 #include "Game/GameData/FacilityData.h"
 #include "Game/GameData/GameTime.h"
+#include "Game/GameData/GoalManager.h"
 #include "Game/GameData/Scene.h"
+#include "Game/GameData/ShuffleData.h"
 #include "Game/GameData/TriggerData.h"
 #include "Game/GameData/WeatherData.h"
 #include "Game/PhoneCallManager.h"
@@ -149,7 +155,12 @@ public:
     Scene::Id GetCurrentScene() const { return currentScene; }
     void SetForcedEndOfDay(bool forced) { isForcedEndOfDay = forced; }
 
+    AnimalData& GetAnimalData() { return animalData; }
     AvatarData& GetAvatarData() { return avatarData; }
+    GoalManager& GetGoalManager() { return goalManager; }
+    EventManager& GetEventManager() { return eventManager; }
+    DiseaseManager& GetDiseaseManager() { return diseaseManager; }
+    ShuffleData& GetShuffleData() { return shuffleData; }
     PhoneCallManager& GetPhoneCallManager() { return phoneCallManager; }
     TriggerData& GetTriggerData() { return triggerData; }
     BaseAvatarOutdoorSceneData& GetBaseAvatarOutdoorSceneData() { return iBaseAvatarOutdoorSceneData; }
@@ -210,9 +221,6 @@ private:
     // The profile's flags; a byte other than 0 or 1 fails the read.
     static void ProcessFlags(SaveGame& save, bool* flags, int count);
 
-    // Later records take their places in this order: the animal data after
-    // totalIncome; the goals and events after triggerData, the diseases and
-    // shuffle data after the phone calls.
     bool isInitialized;
     bool isInUse;
     String profileName;
@@ -226,9 +234,14 @@ private:
     bool firstPlayed[FIRSTPLAYED_COUNT];
     int todaysIncome;
     int totalIncome;
+    AnimalData animalData;
     AvatarData avatarData;
     TriggerData triggerData;
+    GoalManager goalManager;
+    EventManager eventManager;          // not saved
     PhoneCallManager phoneCallManager;  // not saved
+    DiseaseManager diseaseManager;      // the fixed catalogue: no profile state
+    ShuffleData shuffleData;            // not saved
     BaseAvatarOutdoorSceneData iBaseAvatarOutdoorSceneData;
     WeatherData weatherData;
     CertificatesData certificatesData;

@@ -42,6 +42,11 @@ void AnimatedElement::RegisterAnimations(const AnimationInfo* table, int count) 
     }
 }
 
+const char* AnimatedElement::GetAnimationFile(int handle) const {
+    const auto found = registeredAnims.find(handle);
+    return found == registeredAnims.end() ? nullptr : found->second.fileName.CStr();
+}
+
 void AnimatedElement::ActivateAnimation(int handle) {
     if (activatedAnims.count(handle) > 0) {
         return;

@@ -56,6 +56,11 @@ public:
     AnimationMap::const_iterator GetIterator(int handle) const;
 
     RigModel* GetModel() const { return model; }
+    const String& GetModelFileName() const { return modelFileName; }
+    const String& GetModelTemplateName() const { return modelTemplateName; }
+    // The first file registered under the handle, null when none is.
+    const char* GetAnimationFile(int handle) const;
+    int GetAnimationCount() const { return static_cast<int>(registeredAnims.size()); }
     const AnimationMap& GetRegisteredAnimations() const { return registeredAnims; }
     const AnimationMap& GetActivatedAnimations() const { return activatedAnims; }
     void SetVisible(bool visible) { isVisible = visible; }

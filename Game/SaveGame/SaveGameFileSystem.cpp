@@ -4,21 +4,27 @@
 #include <cstring>
 #include <vector>
 
-#include "Console/SC.h"
+#include "Console/NAND.h"
+#include "Console/OS.h"
 #include "Console/TPL.h"
+#include "Game/Main/BuildVersion.h"
 #include "Library/Debug/Debug.h"
 #include "Library/File/File.h"
 #include "Library/File/FileSystem.h"
 #include "Library/File/wii/NandFile.h"
 #include "Library/File/wii/NandFileSystem.h"
+#include "Library/Platform/Platform.h"
 
 const char* const SaveGameFileSystem::BANNER_TEXTURE_PATH = "/wii/banner/bnr_%s.tpl";
 const char* const SaveGameFileSystem::BANNER_ICON_PATH = "/wii/banner/icon.tpl";
-const char* const SaveGameFileSystem::LANGUAGE_STRINGS[LANGUAGE_COUNT] = {"eng", "ger", "fre", "spa", "ita", "dut"};
 
 namespace {
 
 constexpr int ONE_MEGABYTE = 1024 * 1024;
+
+// On the console nothing runs after a fatal message or a hand-back; here the
+// calls come back, and the files are left as they are.
+bool IsStopped() { return OSGetStopState() != OS_RUNNING; }
 
 // Copies at most size - 1 characters and always terminates.
 void CopyBounded(char* out, int size, const char* text) {
@@ -26,11 +32,9 @@ void CopyBounded(char* out, int size, const char* text) {
 }
 
 // The whole first image of a texture-palette file on the disc, which must
-// hold exactly `size` bytes of texels. Banner paths name the disc's root
-// with one leading "/"; the disc's lookup takes them without it.
+// hold exactly `size` bytes of texels.
 bool ReadFirstImage(const char* path, int size, std::vector<unsigned char>& out) {
-    const char* discPath = path[0] == '/' ? path + 1 : path;
-    File* file = FileSystem::Instance()->OpenRead(discPath, FileSystem::OPEN_NODATAFILE);
+    File* file = FileSystem::Instance()->OpenRead(SaveGameFileSystem::GetDiscPath(path), FileSystem::OPEN_NODATAFILE);
     if (!file) {
         Error("SaveGame: banner picture %s not found", path);
         return false;
@@ -68,11 +72,12 @@ void SaveGameFileSystem::SetBannerInfo(const char* title, const char* comment) {
     CopyBounded(iBannerGameComment, BANNER_TEXT_LENGTH, comment);
 }
 
-const char* SaveGameFileSystem::GetLanguageString(int language) {
-    return language >= 0 && language < LANGUAGE_COUNT ? LANGUAGE_STRINGS[language] : LANGUAGE_STRINGS[0];
-}
+const char* SaveGameFileSystem::GetDiscPath(const char* path) { return path[0] == '/' ? path + 1 : path; }
 
 bool SaveGameFileSystem::EnterHomeDirectory() {
+    if (IsStopped()) {
+        return false;
+    }
     NandFileSystem* nand = NandFileSystem::Instance();
     if (!wasHomeDirectoryRead) {
         char home[HOME_DIRECTORY_LENGTH] = {};
@@ -118,12 +123,18 @@ File* SaveGameFileSystem::OpenFile(const char* name, const char* mode) {
 }
 
 int SaveGameFileSystem::WriteFile(File* file, const void* data, int size) {
+    if (IsStopped()) {
+        return NAND_RESULT_FATAL_ERROR;
+    }
     auto* nandFile = static_cast<NandFile*>(file);
     nandFile->Write(data, static_cast<unsigned int>(size));
     return nandFile->GetLastResult();
 }
 
 int SaveGameFileSystem::ReadFile(File* file, void* data, int size) {
+    if (IsStopped()) {
+        return NAND_RESULT_FATAL_ERROR;
+    }
     auto* nandFile = static_cast<NandFile*>(file);
     nandFile->Read(data, static_cast<unsigned int>(size));
     return nandFile->GetLastResult();
@@ -165,6 +176,13 @@ SaveGameManager::Status SaveGameFileSystem::Prepare(int fileCount, int sizePerFi
     return SaveGameManager::STATUS_OK;
 }
 
+bool SaveGameFileSystem::HasRoomForFile(int size) {
+    uint32_t blocks = 0;
+    uint32_t files = 0;
+    return EnterHomeDirectory() && NandFileSystem::Instance()->GetFreeBlocks(blocks, files) && files >= 1 &&
+           blocks >= static_cast<uint32_t>(NandFileSystem::CalcBlocksNeeded(size));
+}
+
 bool SaveGameFileSystem::HasBanner() { return EnterHomeDirectory() && NandFileSystem::Instance()->HasBanner(); }
 
 bool SaveGameFileSystem::InitBanner() {
@@ -175,7 +193,7 @@ bool SaveGameFileSystem::InitBanner() {
     NandFileSystem* nand = NandFileSystem::Instance();
     nand->InitBanner(NandFileSystem::BANNER_FLAG_ANIM_LOOP, iBannerGameTitle, iBannerGameComment);
     char path[64];
-    std::snprintf(path, sizeof(path), BANNER_TEXTURE_PATH, GetLanguageString(static_cast<int>(SCGetLanguage())));
+    std::snprintf(path, sizeof(path), BANNER_TEXTURE_PATH, GetLanguageShortString(GetSystemLanguage()));
     std::vector<unsigned char> texture;
     std::vector<unsigned char> icon;
     if (!ReadFirstImage(path, BANNER_TEXTURE_SIZE, texture) || !ReadFirstImage(BANNER_ICON_PATH, BANNER_ICON_SIZE, icon)) {

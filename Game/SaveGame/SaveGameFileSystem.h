@@ -15,11 +15,10 @@ public:
     static constexpr int BANNER_TEXTURE_SIZE = 24576;
     static constexpr int BANNER_ICON_SIZE = 4608;
     static constexpr int BYTES_PER_PIXEL = 2;
-    static constexpr int LANGUAGE_COUNT = 6;
-    // The disc's banner pictures; "%s" is the language's short string.
+    // The disc's banner pictures; "%s" is the short string of the console's
+    // language (English for a language the game does not know).
     static const char* const BANNER_TEXTURE_PATH;
     static const char* const BANNER_ICON_PATH;
-    static const char* const LANGUAGE_STRINGS[LANGUAGE_COUNT];
 
     SaveGameFileSystem();
 
@@ -37,14 +36,20 @@ public:
     bool DeleteFile(const char* name);
     bool MoveFile(const char* from, const char* to);
     SaveGameManager::Status Prepare(int fileCount, int sizePerFile, int& blocksNeeded);
+    // Whether one more file of this size fits now: a file entry and its
+    // blocks are free. Asked of the memory's free figures, not a space check.
+    bool HasRoomForFile(int size);
 
     bool HasBanner();
     bool CreateBanner();
     bool CheckBanner();
     void DeleteBanner();
 
-    // The console language's short string: outside 0..5 counts as English.
-    static const char* GetLanguageString(int language);
+    // The banner paths name the disc's root with one leading "/", which the
+    // disc's confined lookup does not take: that one is dropped here, and
+    // only here. Whatever follows is looked up as any disc path, so a second
+    // "/", ".." and host paths stay refused.
+    static const char* GetDiscPath(const char* path);
 
 private:
     bool EnterHomeDirectory();

@@ -89,6 +89,13 @@ bool SaveGameManager::WriteFile(const char* name, const char* tempName, const un
     if (!isInitialised) {
         return false;
     }
+    // The temporary file lies beside the old one until it replaces it: a
+    // save needs a file entry and blocks of its own, which the space checks
+    // do not count. Without them the save fails as a write error would.
+    if (!fileSystem->HasRoomForFile(LENGTH)) {
+        Error("SaveGameManager: no room for %s", tempName);
+        return false;
+    }
     File* file = fileSystem->OpenFile(tempName, "wb");
     if (!file) {
         Error("SaveGameManager: Error opening file %s!", tempName);

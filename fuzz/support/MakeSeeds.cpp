@@ -96,7 +96,7 @@ std::vector<const char*> ReadersOf(const std::string& path) {
             path == "common/settings/Cursor.txt") {
             return {"Cast", "SettingsText", "GameSettings", "HudSettings"};
         }
-        return {"Cast", "SettingsText", "GameSettings"};
+        return {"Cast", "SettingsText", "GameSettings", "AnimalSettings"};
     }
     if (path == "common/Sfx/music.txt") {
         return {"MusicList"};
@@ -504,6 +504,42 @@ void ProfileSeeds() {
     ReleaseSingletons();
 }
 
+// Animal slots written by the animal data itself: none used, and animals in
+// a shelter, in the surgery and nowhere; as stored (first byte 0) and
+// descrambled (1).
+void AnimalDataSeeds() {
+    const auto seed = [](const std::string& stem, AnimalData& animals) {
+        Bytes buffer(SaveGame::BUFFER_LENGTH);
+        SaveGame save;
+        save.BeginWrite(buffer.data(), static_cast<int>(buffer.size()));
+        animals.ProcessLoadSave(save);
+        save.EndWrite();
+        Bytes stored = {0};
+        stored.insert(stored.end(), buffer.begin(), buffer.end());
+        Seed("AnimalData", stem + ".sav", stored);
+        SaveGame::Scramble(buffer.data(), static_cast<int>(buffer.size()), TEST_SAVE_KEY);
+        Bytes plain = {1};
+        plain.insert(plain.end(), buffer.begin(), buffer.end());
+        Seed("AnimalData", stem + "_plain.sav", plain);
+    };
+    SaveGame::SetMagicKey(TEST_SAVE_KEY);
+    GameData* game = GameData::Instance();
+    game->Init();
+    AnimalData& animals = game->GetAnimalData();
+    seed("none", animals);
+    game->SetFacilityLevel(FACILITY_SHELTER_PENGUINS, 2);
+    const int penguin = animals.Add(Animal::SPECIES_PENGUIN, DiseaseManager::DISEASE_ENVIRONMENT_ON_SITE);
+    const int seal = animals.Add(Animal::SPECIES_SEAL, DiseaseManager::DISEASE_ENVIRONMENT_EMERGENCY);
+    const int orca = animals.Add(Animal::SPECIES_ORCA, DiseaseManager::DISEASE_ENVIRONMENT_EMERGENCY);
+    animals.Add(Animal::SPECIES_PUFFIN, DiseaseManager::DISEASE_ENVIRONMENT_NONE);
+    animals.SetScene(penguin, Scene::ID_SHELTER_PENGUINS);
+    animals.SetScene(seal, Scene::ID_SHELTER_PENGUINS);
+    animals.SetScene(orca, Scene::ID_SURGERY);
+    game->Update(0.0f);
+    seed("four_animals", animals);
+    ReleaseSingletons();
+}
+
 // Settings files written by the game settings themselves: the defaults and
 // changed options, as stored (first byte 0) and descrambled (1).
 void SettingsFileSeeds() {
@@ -559,6 +595,7 @@ int main(int argc, char** argv) {
     BannerSeeds();
     SaveGameSeeds();
     ProfileSeeds();
+    AnimalDataSeeds();
     SettingsFileSeeds();
     TexturePaletteSeeds();
     ModelSeeds();

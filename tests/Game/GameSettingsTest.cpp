@@ -11,30 +11,13 @@
 #include "Library/Main/CommonSettings.h"
 #include "SaveFiles.h"
 #include "SaveTest.h"
-#include "tools/writers/SaveGameWriter.h"
+#include "tools/writers/SettingsFileWriter.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-struct SettingsValues {
-    float music = 0.5f;
-    float sfx = 0.25f;
-    bool firstMessage = true;
-    bool altRiding = true;
-    int width = 1024;
-    int height = 768;
-    int quality = 1;
-};
-
-// "settings.sav" as the writer lays it out, independently of the reader.
-SaveGameWriter SettingsFile(const SettingsValues& v) {
-    SaveGameWriter writer;
-    writer.BeginSection("Volumes").Float(v.music).Float(v.sfx).EndSection();
-    writer.BeginSection("Game").Bool(v.firstMessage ? 1 : 0).Bool(v.altRiding ? 1 : 0).EndSection();
-    writer.BeginSection("Graphics").Int(v.width).Int(v.height).Int(v.quality).EndSection();
-    return writer;
-}
+using SettingsValues = SettingsFileValues;
 
 class GameSettingsTest : public SaveTest {
 protected:
@@ -123,7 +106,7 @@ TEST_F(GameSettingsTest, WritesTheSettingsFileByteForByte) {
     int written = 0;
     const Bytes file = WriteSave([&](SaveGame& save) { settings.ProcessLoadSave(save); }, &written);
     ASSERT_GT(written, 0);
-    const Bytes expected = SettingsFile(SettingsValues{}).BuildPlain();
+    const Bytes expected = MakeSettingsFile(SettingsValues{}).BuildPlain();
     const Bytes plain = Descrambled(file);
     // The fill bytes after the content differ by run; the content does not.
     ASSERT_LE(static_cast<size_t>(written), expected.size());
@@ -166,7 +149,7 @@ TEST_F(GameSettingsTest, OutOfRangeValuesAreClampedAfterAGoodRead) {
         v.sfx = c.sfx;
         v.quality = c.quality;
         GameSettings settings;
-        ASSERT_TRUE(Load(settings, SettingsFile(v).Build()));
+        ASSERT_TRUE(Load(settings, MakeSettingsFile(v).Build()));
         EXPECT_EQ(settings.volumeMusic, c.wantMusic) << c.music;
         EXPECT_EQ(settings.volumeSfx, c.wantSfx) << c.sfx;
         EXPECT_EQ(settings.graphicsQuality, c.wantQuality) << c.quality;
@@ -178,7 +161,7 @@ TEST_F(GameSettingsTest, AnotherDisplayModeNeverResizesTheScreen) {
     v.width = 4000;
     v.height = 3;
     GameSettings settings;
-    ASSERT_TRUE(Load(settings, SettingsFile(v).Build()));
+    ASSERT_TRUE(Load(settings, MakeSettingsFile(v).Build()));
     EXPECT_EQ(CommonSettings::Instance()->screenWidth, savedWidth);
     EXPECT_EQ(CommonSettings::Instance()->screenHeight, savedHeight);
     EXPECT_EQ(settings.displayModeWidth, savedWidth);
@@ -190,11 +173,11 @@ TEST_F(GameSettingsTest, BadFilesFailAndLeaveTheScreenSize) {
     v.width = 320;
     v.height = 240;
     std::vector<SaveGameWriter> bad;
-    bad.push_back(SettingsFile(v).CorruptFileCheckSum());
-    bad.push_back(SettingsFile(v).CorruptSectionCheckSum(2));
-    bad.push_back(SettingsFile(v).SetHeaderMagic(0x12345678u));
-    bad.push_back(SettingsFile(v).SetSectionEndTag(1, 0x1111));
-    bad.push_back(SettingsFile(v).SetLength(40));
+    bad.push_back(MakeSettingsFile(v).CorruptFileCheckSum());
+    bad.push_back(MakeSettingsFile(v).CorruptSectionCheckSum(2));
+    bad.push_back(MakeSettingsFile(v).SetHeaderMagic(0x12345678u));
+    bad.push_back(MakeSettingsFile(v).SetSectionEndTag(1, 0x1111));
+    bad.push_back(MakeSettingsFile(v).SetLength(40));
     SaveGameWriter wrongOrder;
     wrongOrder.BeginSection("Game").Bool(1).Bool(1).EndSection();
     bad.push_back(wrongOrder);

@@ -10,6 +10,7 @@
 #include "Game/ErrorMessageState.h"
 #include "Game/GameData/FixedTimeSettings.h"
 #include "Game/GameData/GameData.h"
+#include "Game/GameSettings.h"
 #include "Game/Hud/Cursor.h"
 #include "Game/Input/ForceFeedback.h"
 #include "Game/LoadingScreen.h"
@@ -191,6 +192,22 @@ TEST_F(MainTest, TheLostRemoteComesFirstThenTheNunchukAfterTheBoxHasGone) {
     program->game = nullptr;
 }
 
+// The engine's questions about the player's options are answered from the game settings.
+TEST_F(MainTest, TheEnginesHooksFollowTheGameSettings) {
+    ASSERT_EQ(&GetGameHooks(), static_cast<MainCallbacks*>(main));
+    GameSettings* settings = GameSettings::Instance();
+    settings->volumeMusic = 0.25f;
+    settings->volumeSfx = 0.75f;
+    EXPECT_EQ(GetGameHooks().GetMusicVolume(), 0.25f);
+    EXPECT_EQ(GetGameHooks().GetSfxVolume(), 0.75f);
+    EXPECT_EQ(GetGameHooks().GetGameSettings(), static_cast<Object*>(settings));
+    ASSERT_TRUE(GraphicsManager::Instance()->Init(nullptr));
+    for (int quality : {0, 1, 2}) {
+        settings->graphicsQuality = quality;
+        EXPECT_EQ(GetGameHooks().UseShadows(), quality != 0) << quality;
+    }
+}
+
 TEST_F(MainTest, StartUpMountsLoadsAndRegistersInOrderAndExitLeavesNoFontBehind) {
     ASSERT_TRUE(GraphicsManager::Instance()->Init(nullptr));
     SpriteManager::Instance()->Init();
@@ -241,10 +258,11 @@ TEST_F(MainTest, StartUpMountsLoadsAndRegistersInOrderAndExitLeavesNoFontBehind)
     EXPECT_TRUE(main->IsAvatarFemale());
     GameData::Instance()->GetAvatarData().character = AVATAR_CHARACTER_MALE;
     EXPECT_FALSE(main->IsAvatarFemale());
-    const char* const members[] = {"Game Settings", "Force Feedback", "GameData Parameters", "Fixed Time Settings",
-                                   "Phone Call Settings", "Weather Data Settings"};
-    ASSERT_EQ(global->GetMemberCount(), 6);
-    for (int i = 0; i < 6; ++i) {
+    const char* const members[] = {"Game Settings",          "Force Feedback",       "GameData Parameters",
+                                   "Animal Properties Settings", "Fixed Time Settings", "Event Manager Settings",
+                                   "Phone Call Settings",     "Weather Data Settings"};
+    ASSERT_EQ(global->GetMemberCount(), 8);
+    for (int i = 0; i < 8; ++i) {
         EXPECT_STREQ(global->GetMember(i)->object->GetName(), members[i]);
     }
     EXPECT_EQ(FixedTimeSettings::Instance()->GetFixedTimeMinutes(FixedTimeSettings::FEED_MINI_GAME), 10);

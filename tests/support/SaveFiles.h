@@ -4,33 +4,17 @@
 // read from a file, and a stored file descrambled to look at its bytes.
 
 #include <cstdint>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Game/SaveGame/SaveGame.h"
 #include "Library/Base/String.h"
+#include "tools/writers/DiscSaveKey.h"
 
 // A key of the tests' own, for saves that never meet a disc (fuzz inputs and
 // their seeds, benchmarks).
 inline constexpr char TEST_SAVE_KEY[] = "test-only save key, never a disc's: 0123456789abcdefghijklmnopq";
 static_assert(sizeof(TEST_SAVE_KEY) == SaveGame::MAGIC_KEY_LENGTH + 1);
-
-// The save key in a disc's common/config.xml, or "" when it has none.
-inline std::string DiscSaveKey(const std::string& discRoot) {
-    std::ifstream in(discRoot + "/common/config.xml");
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string config = text.str();
-    const std::string opening = "<SaveKey value=\"";
-    const size_t start = config.find(opening);
-    if (start == std::string::npos) {
-        return "";
-    }
-    const size_t end = config.find('"', start + opening.size());
-    return end == std::string::npos ? "" : config.substr(start + opening.size(), end - start - opening.size());
-}
 
 // The buffer as stored after `process` wrote into it; `written` gets what
 // EndWrite returned.

@@ -5,10 +5,15 @@
 // Like the walking scenes, it lights the PDA item while hovered, rumbles when
 // it becomes hovered, hovers the event icon under the pointer, and shows
 // cursor frame 1 over either. A case may also start it by name as the
-// program's start state ("SceneHost") and watch every frame through onUpdate.
+// program's start state ("SceneHost") and give it, through the statics
+// below, what a scene of its own would hold: a level folder whose objects
+// file becomes the cast "Level_Objects", objects of its own that it creates
+// before the settings load, updates every frame after the camera it lends is
+// applied, draws in the 3D pass and deletes on exit.
 // Later cases extend it with what their scenes need.
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "Game/BaseSceneStates/BaseSceneState.h"
@@ -17,36 +22,96 @@
 #include "Game/Hud/PDAItem.h"
 #include "Game/Input/ForceFeedback.h"
 #include "Library/Base/Factory.h"
+#include "Library/Graphics/Camera.h"
 
 class SceneHost : public BaseSceneState {
 public:
     static constexpr const char* NAME = "SceneHost";
+    static constexpr const char* LEVEL_OBJECTS_CAST_NAME = "Level_Objects";
+
+    typedef std::function<void(SceneHost&)> Hook;
 
     // The items that a host switches on in its Init.
     static inline std::vector<HudItemType> activeItems;
-    // Called after every update of a host that the program runs.
-    static inline std::function<void(SceneHost&)> onUpdate;
+    // A folder under "<CP>/levels/": its "level_objects.txt" is read into the
+    // cast "Level_Objects" with the state's other casts. None when empty.
+    static inline std::string levelFolder;
+    // In Init, before the settings files load (where a scene adds its objects
+    // to the casts) and after.
+    static inline Hook onInitBeforeLoadingSettings;
+    static inline Hook onInitAfterLoadingSettings;
+    // Called after every update of a host that the program runs, after the
+    // HUD and the camera.
+    static inline std::function<void(SceneHost&, float seconds)> onUpdate;
+    // The 3D pass.
+    static inline Hook onRender;
+    // In Exit, before the state's casts go.
+    static inline Hook onExit;
+
+    // Every static above back to its start.
+    static void ResetSetup() {
+        activeItems.clear();
+        levelFolder.clear();
+        onInitBeforeLoadingSettings = nullptr;
+        onInitAfterLoadingSettings = nullptr;
+        onUpdate = nullptr;
+        onRender = nullptr;
+        onExit = nullptr;
+    }
 
     const char* GetClassName() override { return NAME; }
 
     bool Init() override {
         BaseState::Init();
+        if (!levelFolder.empty()) {
+            const std::string path = "<CP>/levels/" + levelFolder + "/level_objects.txt";
+            levelObjectsCast = CreateCast(LEVEL_OBJECTS_CAST_NAME, path.c_str(), Cast::GROUP_GAMESTATE);
+        }
         InitHudBeforeLoadingSettings();
         for (HudItemType type : activeItems) {
             hudItemInfo[type].isActive = true;
         }
+        if (onInitBeforeLoadingSettings) {
+            onInitBeforeLoadingSettings(*this);
+        }
         LoadAllSettings();
         InitHudAfterLoadingSettings();
+        if (onInitAfterLoadingSettings) {
+            onInitAfterLoadingSettings(*this);
+        }
         return true;
     }
 
+    bool Exit() override {
+        if (onExit) {
+            onExit(*this);
+        }
+        camera = nullptr;
+        levelObjectsCast = nullptr;
+        return BaseState::Exit();
+    }
+
+    // The base frame and the HUD; then, as a scene does with its active
+    // camera, the lent camera is updated and applied, so that what the case
+    // updates next sees this frame's view.
     bool Update(float seconds) override {
         if (!BaseState::Update(seconds)) {
             return false;
         }
         UpdateHud(seconds);
+        if (camera) {
+            camera->Update(seconds);
+            camera->Apply();
+        }
         if (onUpdate) {
-            onUpdate(*this);
+            onUpdate(*this, seconds);
+        }
+        return true;
+    }
+
+    bool Render() override {
+        if (onRender) {
+            onRender(*this);
         }
         return true;
     }
@@ -55,6 +120,11 @@ public:
         RenderHud();
         return true;
     }
+
+    // Null without a level folder.
+    Cast* GetLevelObjectsCast() const { return levelObjectsCast; }
+    // Not owned: the case keeps it alive while the host runs.
+    void SetCamera(BaseCamera* lent) { camera = lent; }
 
     // The scene's HUD step, for cases that drive a host themselves.
     void StepHud(float seconds) { UpdateHud(seconds); }
@@ -87,6 +157,8 @@ protected:
 
 private:
     bool pdaHovered = false;
+    Cast* levelObjectsCast = nullptr;
+    BaseCamera* camera = nullptr;
 };
 
 inline const FactoryRegister<GameState, SceneHost> registerSceneHost(SceneHost::NAME);

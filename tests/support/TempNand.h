@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -50,9 +49,13 @@ public:
         std::ofstream out(full, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(contents.data()), static_cast<std::streamsize>(contents.size()));
     }
+    // Empty when the file does not exist.
     std::vector<unsigned char> Read(const std::string& nandPath) const {
-        std::ifstream in(HostPath(nandPath), std::ios::binary);
-        return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        std::ifstream in(HostPath(nandPath), std::ios::binary | std::ios::ate);
+        std::vector<unsigned char> contents(in ? static_cast<size_t>(in.tellg()) : 0);
+        in.seekg(0);
+        in.read(reinterpret_cast<char*>(contents.data()), static_cast<std::streamsize>(contents.size()));
+        return contents;
     }
     bool Exists(const std::string& nandPath) const { return std::filesystem::exists(HostPath(nandPath)); }
     const std::string& Root() const { return root; }

@@ -53,6 +53,24 @@ float Noise(int x, int y, int w, int h, int cell) {
     return top + (bottom - top) * sy;
 }
 
+// Crossing waves in 0 .. 1: each term has a whole number of periods across
+// the cell, so its edges meet when tiled. The terms' weights add up to 1.
+float Waves(int x, int y, int w, int h) {
+    struct Term {
+        int periodsX, periodsY;
+        float weight, phase;
+    };
+    constexpr Term TERMS[] = {{1, 2, 0.5f, 0.0f}, {3, -1, 0.3f, 1.3f}, {2, 5, 0.2f, 2.1f}};
+    constexpr float TWO_PI = 6.28318530717958647692f;
+    float sum = 0.0f;
+    for (const Term& term : TERMS) {
+        const float along = static_cast<float>(term.periodsX * x) / static_cast<float>(w) +
+                            static_cast<float>(term.periodsY * y) / static_cast<float>(h);
+        sum += term.weight * std::sin(TWO_PI * along + term.phase);
+    }
+    return 0.5f + 0.5f * sum;
+}
+
 void DrawCell(Picture& sheet, const SampleTexture& texture, int cell) {
     const int w = texture.CellWidth();
     const int h = texture.CellHeight();
@@ -77,6 +95,8 @@ void DrawCell(Picture& sheet, const SampleTexture& texture, int cell) {
                 const float dy = static_cast<float>(y) + 0.5f - 0.5f * static_cast<float>(h);
                 const float d = std::sqrt(dx * dx + dy * dy) / radius;
                 pixel = WithAlpha(colour, d >= 1.0f ? 0.0f : (1.0f - d) * (1.0f - d));
+            } else if (texture.style == "waves") {
+                pixel = Mix(colour, texture.colours.back(), Waves(x, y, w, h));
             } else {
                 pixel = WithAlpha(colour, Noise(x, y, w, h, cell));
             }
@@ -122,9 +142,9 @@ bool ParseSampleTextures(const std::string& text, std::vector<SampleTexture>& sh
             }
             sheet.colours.push_back(colour);
         }
-        const size_t wanted = sheet.style == "gradient" ? 2 : 1;
+        const size_t wanted = sheet.style == "gradient" || sheet.style == "waves" ? 2 : 1;
         const bool known = sheet.style == "flat" || sheet.style == "gradient" || sheet.style == "disc" ||
-                           sheet.style == "noise";
+                           sheet.style == "noise" || sheet.style == "waves";
         if (!words.eof() || sheet.path.empty() || !known || sheet.colours.size() != wanted || sheet.width < 1 ||
             sheet.height < 1 || sheet.width > MAX_SIZE || sheet.height > MAX_SIZE || sheet.columns < 1 ||
             sheet.rows < 1 || sheet.columns > sheet.width || sheet.rows > sheet.height || sheet.frames < 1 ||

@@ -8,6 +8,8 @@
 //   gradient AARRGGBB AARRGGBB   top colour to bottom colour
 //   disc AARRGGBB            a soft disc: the colour, fading out to its edge
 //   noise AARRGGBB           value noise of that colour, tileable across the cell
+//   waves AARRGGBB AARRGGBB  crossing waves from the first colour (troughs) to the
+//                            second (crests), tileable across the cell
 // Blank lines and lines starting with '#' are skipped.
 
 #include <cstdint>

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "Game/SaveGame/SaveGame.h"
 #include "Library/Util/ByteOrder.h"
 
 namespace {
@@ -179,8 +178,8 @@ std::vector<uint8_t> SaveGameWriter::BuildPlain() const {
     return file;
 }
 
-std::vector<uint8_t> SaveGameWriter::Build() const {
+std::vector<uint8_t> SaveGameWriter::Build(const std::string& key) const {
     std::vector<uint8_t> file = BuildPlain();
-    Scramble(file, SaveGame::GetMagicKey());
+    Scramble(file, key);
     return file;
 }

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "Game/SaveGame/SaveGame.h"
+
 class SaveGameWriter {
 public:
     static constexpr size_t FILE_LENGTH = 5120;
@@ -42,8 +44,10 @@ public:
 
     // The file as it lies once descrambled.
     std::vector<uint8_t> BuildPlain() const;
-    // The file as it is stored.
-    std::vector<uint8_t> Build() const;
+    // The file as it is stored: scrambled with the key, or with the game's
+    // key of the run.
+    std::vector<uint8_t> Build(const std::string& key) const;
+    std::vector<uint8_t> Build() const { return Build(SaveGame::GetMagicKey()); }
 
     // The stream cipher of the save files over a whole buffer (both ways).
     static void Scramble(std::vector<uint8_t>& bytes, const std::string& key);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Game/Animal/Property/AnimalPropertySettings.h"
 #include "Game/GameData/GameData.h"
 #include "Game/GameData/Statistics.h"
 #include "Game/SaveGame/SaveGame.h"
@@ -310,6 +311,25 @@ TEST_F(GameDataTest, TheFlagsForTheReloadAndTheSceneAreKept) {
 
 // ---- The profile ---------------------------------------------------------------
 
+// A care value of a reset game whose start values are all 2.5, clock not taken.
+void AddCareValue(SaveGameWriter& writer) { writer.Float(2.5f).Bool(0).Int(0).Float(0.0f).Int(0).Float(0.0f); }
+
+// The animals of a reset game: the shelters' cleanliness and 32 free slots.
+void AddFreeAnimalSlots(SaveGameWriter& writer) {
+    writer.BeginSection("Animal Data");
+    for (int shelter = 0; shelter < BaseShelterSceneState::TYPE_COUNT; ++shelter) {
+        AddCareValue(writer);
+    }
+    for (int slot = 0; slot < AnimalData::MAX_ANIMALS; ++slot) {
+        writer.Bool(0).Int(-1).Int(-1).Int(-1).Int(0).Float(1.0f).Int(-1);
+        for (int type = AnimalProperty::TYPE_TREATMENT; type <= AnimalProperty::TYPE_MOOD; ++type) {
+            AddCareValue(writer);
+        }
+        writer.Float(0.0f);
+    }
+    writer.EndSection();
+}
+
 // A new game's profile as the writer lays it out, section by section.
 SaveGameWriter NewGameProfile(int money = 0) {
     SaveGameWriter writer;
@@ -328,6 +348,7 @@ SaveGameWriter NewGameProfile(int money = 0) {
         writer.BeginSection("FacilityData").Int(f == FACILITY_RESIDENCE ? 1 : 0).Int(0).Int(0).EndSection();
     }
     writer.BeginSection("Game Time").Int(0).Float(28800.0f).Int(0).EndSection();
+    AddFreeAnimalSlots(writer);
     writer.BeginSection("AvatarData").Int(0).EndSection();
     writer.BeginSection("BaseAvatarOutdoorSceneData").Float(-2.0025f).Float(0.0f).Float(12.153f);
     writer.Float(3.1415927f).Int(0).EndSection();
@@ -357,6 +378,18 @@ bool ReadProfile(GameData& data, const std::vector<uint8_t>& file) {
 }
 
 TEST_F(GameDataTest, ANewGamesProfileHasItsSectionsInOrder) {
+    // Care values start at 2.5 exactly, so the writer knows them.
+    AnimalPropertySettings* care = AnimalPropertySettings::Instance();
+    const float low = care->minInitial[0];
+    const float high = care->maxInitial[0];
+    for (int type = 0; type < AnimalProperty::TYPE_COUNT; ++type) {
+        care->minInitial[type] = care->maxInitial[type] = 2.5f;
+    }
+    data->Reset();
+    for (int type = 0; type < AnimalProperty::TYPE_COUNT; ++type) {
+        care->minInitial[type] = low;
+        care->maxInitial[type] = high;
+    }
     int written = 0;
     const std::vector<uint8_t> file = Descrambled(WriteProfile(*data, &written));
     const std::vector<uint8_t> expected = NewGameProfile().BuildPlain();
@@ -438,6 +471,7 @@ TEST_F(GameDataTest, BadProfilesFailWithALoggedErrorAndLeaveTheRecordAsItWas) {
             writer.BeginSection("FacilityData").Int(f == 0 ? residence : 0).Int(0).Int(0).EndSection();
         }
         writer.BeginSection("Game Time").Int(0).Float(28800.0f).Int(0).EndSection();
+        AddFreeAnimalSlots(writer);
         writer.BeginSection("AvatarData").Int(0).EndSection();
         writer.BeginSection("BaseAvatarOutdoorSceneData").Float(0.0f).Float(0.0f).Float(0.0f).Float(0.0f).Int(0);
         writer.EndSection().BeginSection("Weather Data").Float(snow).Float(0.0f).Float(0.0f).Float(0.0f).EndSection();

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,6 +23,7 @@
 #include "Library/Input/wii/WiiInput.h"
 #include "Library/Main/wii/WiiMain.h"
 #include "SceneHost.h"
+#include "SceneRunTest.h"
 #include "SpriteDraws.h"
 
 namespace {
@@ -251,33 +250,12 @@ TEST_F(HudHostTest, AHudFileWithoutAnItemsSectionLeavesItAtItsDefaults) {
 
 namespace {
 
-class HudSceneRunTest : public GameTest {
+class HudSceneRunTest : public SceneRunTest {
 protected:
     void SetUp() override {
-        GameTest::SetUp();
-        ResetMainRequests();
-        for (const char* folder : {"common", "common/settings", "common/misc/fonts", "common/misc/fonts/Textures",
-                                   "common/misc_textures", "common/hud_textures", "common/Sfx", "wii", "wii/Sound"}) {
-            UseSampleDisc(folder);
-        }
-        std::string config = ReadSampleDiscFile("common/config.xml");
-        config.replace(config.find("StrapReminderState"), 18, SceneHost::NAME);
-        disc.Write("common/config.xml", config);
+        SceneRunTest::SetUp();
         SceneHost::activeItems = {Host::HUD_ITEM_CALENDAR, Host::HUD_ITEM_CLOCK, Host::HUD_ITEM_MONEY,
                                   Host::HUD_ITEM_PDA, Host::HUD_ITEM_EVENTS};
-    }
-    void TearDown() override {
-        SceneHost::activeItems.clear();
-        SceneHost::onUpdate = nullptr;
-        ResetMainRequests();
-        GameTest::TearDown();
-    }
-
-    static std::string Script(const char* name) {
-        std::ifstream in(std::string(ZORVELLO_FIXTURES) + "/../play/" + name);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
     }
 };
 
@@ -300,7 +278,7 @@ TEST_F(HudSceneRunTest, TheScriptHoversAndClicksThePDAAndTheCursorFollowsThePoin
     ASSERT_TRUE(HostLoadControllerScriptText(Script("hud.txt"), error)) << error;
     Seen seen;
     int frame = 0;
-    SceneHost::onUpdate = [&](SceneHost&) {
+    SceneHost::onUpdate = [&](SceneHost&, float) {
         ++frame;
         const Host::HudItemInfo& pda = Host::hudItemInfo[Host::HUD_ITEM_PDA];
         PDAItem* item = Host::GetHudItem<PDAItem>(Host::HUD_ITEM_PDA);

@@ -397,10 +397,13 @@ TEST_F(CastManagerTest, TheSampleDiscSettingsReadCleanly) {
     common->gameSpeedFactor = 3.0f;
     common->quality = QUALITY_LOW;
     Object gameSettings;
-    // The game's settings (rumble patterns, game data, fixed times, phone calls, weather): read by the game.
+    // The game's settings (rumble patterns, game data, care values, fixed times, events, phone calls,
+    // weather): read by the game.
     Object forceFeedback;
     Object gameDataParameters;
+    Object careValues;
     Object fixedTimes;
+    Object events;
     Object phoneCalls;
     Object weather;
     Cast* misc = Manager()->CreateCast("misc", "<CP>\\settings\\misc.txt", Cast::GROUP_PERSISTENT, false);
@@ -411,7 +414,9 @@ TEST_F(CastManagerTest, TheSampleDiscSettingsReadCleanly) {
     global->AddMember(common, "Common Settings", false);
     global->AddMember(&forceFeedback, "Force Feedback", false);
     global->AddMember(&gameDataParameters, "GameData Parameters", false);
+    global->AddMember(&careValues, "Animal Properties Settings", false);
     global->AddMember(&fixedTimes, "Fixed Time Settings", false);
+    global->AddMember(&events, "Event Manager Settings", false);
     global->AddMember(&phoneCalls, "Phone Call Settings", false);
     global->AddMember(&weather, "Weather Data Settings", false);
     Manager()->LoadAllSettings();
