@@ -43,8 +43,8 @@ void AnimatedElement::RegisterAnimations(const AnimationInfo* table, int count) 
 }
 
 const char* AnimatedElement::GetAnimationFile(int handle) const {
-    const auto found = registeredAnims.find(handle);
-    return found == registeredAnims.end() ? nullptr : found->second.fileName.CStr();
+    const auto found = registeredAnims.lower_bound(handle);
+    return found == registeredAnims.end() || found->first != handle ? nullptr : found->second.fileName.CStr();
 }
 
 void AnimatedElement::ActivateAnimation(int handle) {
