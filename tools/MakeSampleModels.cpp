@@ -1,13 +1,16 @@
-// Writes the sample disc's first model and its animations, in this host's
+// Writes the sample disc's figure and its animations, in this host's
 // format (64-bit pointers, little-endian; the main section stored, vertex and
 // index sections Voduz1, the texture section Rezad0), and the external
 // texture its head material names:
 //
-//   common/models/MainCharacter_Male_Outdoor.rig
-//   common/animations/MainCharacter_Male_Animation_Idle.rig
-//   common/animations/MainCharacter_Male_Animation_Walk_Loop.rig
-//   common/animations/MainCharacter_Male_Animation_Jog_Loop.rig
+//   common/models/MainCharacter_{Male,Female}_{Outdoor,Wetsuit,Vet}.rig
+//     (the figure as "MainCharacter_{Male,Female}_RigRootBone")
+//   common/animations/MainCharacter_{Male,Female}_Animation_{Idle,Walk_Loop,Jog_Loop}.rig
 //   common/models_textures/maincharacter_male_outdoor.tga
+//   common/models/bird.rig, common/animations/bird_fly.rig (the figure as
+//     "Bird", flapping its arms in place for 0.5 s)
+//   common/models/SkyboxA1.rig (a flat textured piece, model "SkydomeA1")
+//   common/models_textures/skybox_sky.tga
 //
 // and the terrain pieces of the sample levels, in the same folder
 // (tools/writers/SampleTerrainPieces.h).
@@ -29,7 +32,7 @@
 // Animations (one track group named after the model, a track per bone):
 // Idle, 2 s, breathes (spine and chest sway; head turns); Walk_Loop, 1 s,
 // and Jog_Loop, 0.7 s, swing legs and arms and move the root forward by
-// their loop translation. Curves mix constant, float-keyed, 16-bit and
+// their loop translation: 1.4 m/s walking, 3 m/s jogging. Curves mix constant, float-keyed, 16-bit and
 // 8-bit formats.
 //
 // Usage: MakeSampleModels DISC_ROOT
@@ -53,7 +56,8 @@ using namespace rigw;
 
 namespace {
 
-const char* const MODEL_NAME = "MainCharacter_Male_RigRootBone";
+// The model (and root bone) the figure is written as: each avatar, and the bird.
+const char* modelName = "MainCharacter_Male_RigRootBone";
 constexpr double PI = 3.14159265358979323846;
 
 struct BoneSpec {
@@ -64,7 +68,7 @@ struct BoneSpec {
 
 // Bone order is parent before child.
 const BoneSpec BONES[] = {
-    {"MainCharacter_Male_RigRootBone", -1, 0.0f, 0.0f, 0.0f},
+    {nullptr, -1, 0.0f, 0.0f, 0.0f},  // the root bone bears the model's name
     {"bjPelvis", 0, 0.0f, 0.95f, 0.0f},
     {"bjSpine", 1, 0.0f, 0.12f, 0.0f},
     {"bjChest", 2, 0.0f, 0.18f, 0.0f},
@@ -106,6 +110,8 @@ struct Point {
     double x, y, z;
 };
 
+const char* BoneName(int bone) { return bone == 0 ? modelName : BONES[bone].name; }
+
 Point RestPosition(int bone) {
     Point p{0, 0, 0};
     for (int b = bone; b >= 0; b = BONES[b].parent) {
@@ -118,11 +124,11 @@ Point RestPosition(int bone) {
 
 SkeletonDescription Skeleton() {
     SkeletonDescription skeleton;
-    skeleton.name = MODEL_NAME;
+    skeleton.name = modelName;
     skeleton.lodType = 1;
     for (int b = 0; b < BONE_COUNT; ++b) {
         BoneDescription bone;
-        bone.name = BONES[b].name;
+        bone.name = BoneName(b);
         bone.parent = BONES[b].parent;
         bone.transform.flags = b == 0 ? 0 : 1;
         bone.transform.position[0] = BONES[b].x;
@@ -144,7 +150,7 @@ SkeletonDescription Skeleton() {
 // A bone binding whose box is a cube of the given half side around the bone.
 MeshDescription::BoneBinding Binding(int bone, float half) {
     MeshDescription::BoneBinding binding;
-    binding.boneName = BONES[bone].name;
+    binding.boneName = BoneName(bone);
     for (int c = 0; c < 3; ++c) {
         binding.obbMin[c] = -half;
         binding.obbMax[c] = half;
@@ -362,7 +368,7 @@ ModelFileDescription Model() {
     file.skeletons = {Skeleton()};
     file.meshes = {Body(), Head()};
     ModelDescription model;
-    model.name = MODEL_NAME;
+    model.name = modelName;
     model.skeleton = 0;
     model.meshes = {0, 1};
     file.models = {model};
@@ -400,12 +406,12 @@ AnimationDescription Animation(const char* name, float duration, float stride, d
     animation.duration = duration;
     animation.timeStep = 1.0f / 30.0f;
     TrackGroupDescription group;
-    group.name = MODEL_NAME;
+    group.name = modelName;
     for (int b = 0; b < BONE_COUNT; ++b) {
         TransformTrackDescription track;
-        track.name = BONES[b].name;
+        track.name = BoneName(b);
         track.position = ConstantPosition(b);
-        const std::string bone = BONES[b].name;
+        const std::string bone = BoneName(b);
         if (b == 0 && stride > 0.0f) {
             // The root walks forward along +Z, evenly.
             track.position = CurveDescription{10, 1, 3, {0.0f, duration}, {0, 0, 0, 0, 0, stride}};
@@ -452,6 +458,65 @@ bool Save(const std::string& root, const char* path, const std::vector<uint8_t>&
     return true;
 }
 
+// The figure as one model: its file under each name given, and its idle,
+// walk and jog under the animation prefix (none for a prefix of null).
+bool WriteFigure(const std::string& root, const char* name, const std::vector<std::string>& files,
+                 const char* animationPrefix, const Options& options) {
+    modelName = name;
+    std::vector<uint8_t> model;
+    if (!MakeModelFile(Model(), options, model)) {
+        return false;
+    }
+    for (const std::string& file : files) {
+        if (!Save(root, file.c_str(), model)) {
+            return false;
+        }
+    }
+    if (!animationPrefix) {
+        return true;
+    }
+    std::vector<uint8_t> idle, walk, jog;
+    if (!MakeAnimationFile(Animation("Idle", 2.0f, 0.0f, 0.0, 0.05, 0.0), options, idle) ||
+        !MakeAnimationFile(Animation("Walk_Loop", 1.0f, 1.4f, 0.45, 0.35, 0.02), options, walk) ||
+        !MakeAnimationFile(Animation("Jog_Loop", 0.7f, 2.1f, 0.7, 0.6, 0.04), options, jog)) {
+        return false;
+    }
+    const std::string prefix = std::string("common/animations/") + animationPrefix;
+    return Save(root, (prefix + "Idle.rig").c_str(), idle) && Save(root, (prefix + "Walk_Loop.rig").c_str(), walk) &&
+           Save(root, (prefix + "Jog_Loop.rig").c_str(), jog);
+}
+
+// The bird: the figure as "Bird", flapping its arms in place.
+bool WriteBird(const std::string& root, const Options& options) {
+    if (!WriteFigure(root, "Bird", {"common/models/bird.rig"}, nullptr, options)) {
+        return false;
+    }
+    std::vector<uint8_t> fly;
+    return MakeAnimationFile(Animation("fly", 0.5f, 0.0f, 0.0, 1.2, 0.0), options, fly) &&
+           Save(root, "common/animations/bird_fly.rig", fly);
+}
+
+// The sky: a flat textured piece as the model "SkydomeA1", and its sky texture.
+bool WriteSky(const std::string& root, const Options& options) {
+    TerrainPieceDescription sky;
+    sky.name = "SkydomeA1";
+    sky.bones = {{"SkydomeA1_L0", {0, 0, 0}, {}}};
+    sky.size = 200.0f;
+    sky.cells = 2;
+    sky.height = 50.0f;
+    std::vector<uint8_t> bytes;
+    constexpr int SIDE = 16;
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < SIDE; ++y) {
+        // Blue, paler towards the horizon (the lower rows).
+        const uint32_t pale = 120u + 8u * static_cast<uint32_t>(y);
+        pixels.insert(pixels.end(), SIDE, 0xFF0000FFu | pale << 16 | pale << 8);
+    }
+    return MakeModelFile(TerrainPiece(sky), options, bytes) && Save(root, "common/models/SkyboxA1.rig", bytes) &&
+           Save(root, "common/models_textures/skybox_sky.tga",
+                TgaFile::TrueColor(SIDE, SIDE, pixels, 24, true, false, 0).Build());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -461,20 +526,19 @@ int main(int argc, char** argv) {
     }
     const std::string root = argv[1];
     const Options options = ModelFileOptions(2, 1);
-    std::vector<uint8_t> model, idle, walk, jog;
-    if (!MakeModelFile(Model(), options, model) ||
-        !MakeAnimationFile(Animation("Idle", 2.0f, 0.0f, 0.0, 0.05, 0.0), options, idle) ||
-        !MakeAnimationFile(Animation("Walk_Loop", 1.0f, 1.4f, 0.45, 0.35, 0.02), options, walk) ||
-        !MakeAnimationFile(Animation("Jog_Loop", 0.7f, 2.1f, 0.7, 0.6, 0.04), options, jog)) {
+    const bool written =
+        WriteFigure(root, "MainCharacter_Male_RigRootBone",
+                    {"common/models/MainCharacter_Male_Outdoor.rig", "common/models/MainCharacter_Male_Wetsuit.rig",
+                     "common/models/MainCharacter_Male_Vet.rig"},
+                    "MainCharacter_Male_Animation_", options) &&
+        WriteFigure(root, "MainCharacter_Female_RigRootBone",
+                    {"common/models/MainCharacter_Female_Outdoor.rig", "common/models/MainCharacter_Female_Wetsuit.rig",
+                     "common/models/MainCharacter_Female_Vet.rig"},
+                    "MainCharacter_Female_Animation_", options) &&
+        WriteBird(root, options) && WriteSky(root, options) &&
+        Save(root, "common/models_textures/maincharacter_male_outdoor.tga", HeadTga());
+    if (!written) {
         std::fprintf(stderr, "MakeSampleModels: a file could not be written\n");
-        return 1;
-    }
-    const bool saved = Save(root, "common/models/MainCharacter_Male_Outdoor.rig", model) &&
-                       Save(root, "common/animations/MainCharacter_Male_Animation_Idle.rig", idle) &&
-                       Save(root, "common/animations/MainCharacter_Male_Animation_Walk_Loop.rig", walk) &&
-                       Save(root, "common/animations/MainCharacter_Male_Animation_Jog_Loop.rig", jog) &&
-                       Save(root, "common/models_textures/maincharacter_male_outdoor.tga", HeadTga());
-    if (!saved) {
         return 1;
     }
     for (const TerrainPieceDescription& piece : SampleTerrainPieces()) {

@@ -1,19 +1,54 @@
 #include "Game/GameElements/ScalableGameElement.h"
 
-namespace {
+#include "Library/Debug/Debug.h"
+#include "Library/Math/Matrix3.h"
+#include "Library/Math/Quaternion.h"
 
-Vector3 Scaled(Vector3 axis, float scale) {
-    const float length = axis.GetLength();
-    return length > 0.0f ? axis * (scale / length) : axis;
+void ScalableGameElement::SetScale(float newScale) {
+    if (!(newScale > 0.0f)) {
+        Warning("ScalableGameElement: scale %f refused, kept %f", static_cast<double>(newScale),
+                static_cast<double>(scale));
+        return;
+    }
+    scale = newScale;
 }
 
-}  // namespace
-
 void ScalableGameElement::ApplyScale() {
-    Matrix4 scaled = GetMatrix();
-    scaled.SetRight(Scaled(scaled.GetRight(), scale));
-    scaled.SetUp(Scaled(scaled.GetUp(), scale));
-    scaled.SetDir(Scaled(scaled.GetDir(), scale));
-    SetMatrix(scaled);
+    matrix.Scale(scale, scale, scale);
+    isMatrixDirty = true;
     isScaled = true;
+}
+
+void ScalableGameElement::RevertScale() {
+    const float inverse = 1.0f / scale;
+    matrix.Scale(inverse, inverse, inverse);
+    isMatrixDirty = true;
+    isScaled = false;
+}
+
+void ScalableGameElement::Serialize(Serializer* serializer, const char* name) {
+    if (serializer->IsWriting() && isScaled) {
+        RevertScale();
+        isScaled = true;
+    }
+    Vector3 position = matrix.GetTranslation();
+    Quaternion rotation(matrix.GetRotation());
+    const float oldScale = scale;
+    serializer->Section("GameElementProxy", name);
+    serializer->Update("Position", &position);
+    serializer->Update("Scale", &scale);
+    serializer->Update("Is Scaled", &isScaled);
+    serializer->Update("Rotation", &rotation);
+    serializer->SectionEnd();
+    if (!(scale > 0.0f)) {
+        const float refused = scale;
+        scale = oldScale;
+        SetScale(refused);
+    }
+    matrix.SetTranslation(position.x, position.y, position.z);
+    matrix.SetRotation(rotation.BuildMatrix());
+    isMatrixDirty = true;
+    if (isScaled) {
+        ApplyScale();
+    }
 }
