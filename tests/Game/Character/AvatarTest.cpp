@@ -205,10 +205,23 @@ TEST_F(AvatarTest, TheSweepStopsAtTheFirstStepThatMeetsAnObstacle) {
     EXPECT_NEAR(Position().z, 5.0f, 1e-4f);
 
     // A sweep that meets nothing leaves the move as it is.
-    Place(Vector3(-8.0f, 0.0f, -8.0f));
-    avatar->SetMatrix(Matrix4::CreateTranslation(-7.0f, 0.0f, -8.0f));
+    Place(Vector3(-5.0f, 0.0f, -1.0f));
+    avatar->SetMatrix(Matrix4::CreateTranslation(-4.0f, 0.0f, -1.0f));
     avatar->HandleCollisions(FRAME, 0.5f);
-    EXPECT_EQ(Position(), Vector3(-7.0f, 0.0f, -8.0f));
+    EXPECT_EQ(Position(), Vector3(-4.0f, 0.0f, -1.0f));
+}
+
+TEST_F(AvatarTest, AMoveThroughTheLawnsWallEndsARadiusInsideIt) {
+    // The lawn's area walls the square from -8 to 8 in from its inside. A
+    // slanted move through the wall at z = -8 stops at the sweep step that
+    // meets the wall and is pushed back a radius inside it, having gone part
+    // of its way along the wall.
+    Place(Vector3(-4.0f, 0.0f, -7.0f));
+    avatar->SetMatrix(Matrix4::CreateTranslation(-3.0f, 0.0f, -9.0f));
+    avatar->HandleCollisions(FRAME, 0.5f);
+    EXPECT_NEAR(Position().z, -8.0f + 0.5f, 0.05f);
+    EXPECT_GT(Position().x, -4.0f);
+    EXPECT_LT(Position().x, -3.0f);
 }
 
 TEST_F(AvatarTest, ACapsuleIsPushedOutOfTheTreeInTheGroundPlane) {
