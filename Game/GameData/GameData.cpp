@@ -1,5 +1,6 @@
 #include "Game/GameData/GameData.h"
 
+#include <climits>
 #include <cstring>
 
 #include "Game/BaseSceneStates/BaseSceneState.h"
@@ -77,13 +78,20 @@ void GameData::Reset() {
 
 namespace {
 
-// Money plus a change, held to the money range; widened, because the sum of
-// two ints may leave the int range before the clamp.
-int ClampedMoney(int money, long long change) {
-    const long long sum = money + change;
-    return static_cast<int>(sum < GameData::MONEY_MIN ? GameData::MONEY_MIN
-                                                      : (sum > GameData::MONEY_MAX ? GameData::MONEY_MAX : sum));
+// A value plus a change, held to a range; widened, because the sum of two
+// ints may leave the int range before the clamp.
+int ClampedSum(int value, long long change, int min, int max) {
+    const long long sum = value + change;
+    return static_cast<int>(sum < min ? min : (sum > max ? max : sum));
 }
+
+int ClampedMoney(int money, long long change) {
+    return ClampedSum(money, change, GameData::MONEY_MIN, GameData::MONEY_MAX);
+}
+
+// The income totals stop at the int range: a loaded profile may already
+// stand at its top.
+int ClampedTotal(int total, int change) { return ClampedSum(total, change, INT_MIN, INT_MAX); }
 
 }  // namespace
 
@@ -93,8 +101,8 @@ void GameData::AddIncome(int amount) {
     const int before = money;
     money = ClampedMoney(money, amount);
     const int applied = money - before;
-    todaysIncome += applied;
-    totalIncome += applied;
+    todaysIncome = ClampedTotal(todaysIncome, applied);
+    totalIncome = ClampedTotal(totalIncome, applied);
 }
 
 void GameData::AddExpenses(int amount) { money = ClampedMoney(money, -static_cast<long long>(amount)); }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <limits>
 #include <string>
 #include <vector>
@@ -331,9 +332,9 @@ void AddFreeAnimalSlots(SaveGameWriter& writer) {
 }
 
 // A new game's profile as the writer lays it out, section by section.
-SaveGameWriter NewGameProfile(int money = 0) {
+SaveGameWriter NewGameProfile(int money = 0, int totalIncome = 0) {
     SaveGameWriter writer;
-    writer.BeginSection("General").Bool(1).Bool(1).Text("").Int(money).Int(0).EndSection();
+    writer.BeginSection("General").Bool(1).Bool(1).Text("").Int(money).Int(totalIncome).EndSection();
     writer.BeginSection("FirstPlayed");
     for (int i = 0; i < FIRSTPLAYED_COUNT; ++i) {
         writer.Bool(0);
@@ -513,6 +514,14 @@ TEST_F(GameDataTest, ProfileMoneyBeyondItsRangeIsHeldToIt) {
     EXPECT_EQ(data->GetMoney(), GameData::MONEY_MAX);
     ASSERT_TRUE(ReadProfile(*data, NewGameProfile(-5000000).Build()));
     EXPECT_EQ(data->GetMoney(), GameData::MONEY_MIN);
+}
+
+TEST_F(GameDataTest, ProfileIncomeTotalAtTheTopOfItsRangeStaysThere) {
+    ASSERT_TRUE(ReadProfile(*data, NewGameProfile(0, INT_MAX).Build()));
+    data->AddIncome(100);
+    EXPECT_EQ(data->GetTotalIncome(), INT_MAX);
+    EXPECT_EQ(data->GetTodaysIncome(), 100);
+    EXPECT_EQ(data->GetMoney(), 100);
 }
 
 }  // namespace
