@@ -180,3 +180,29 @@ TEST(PositionElementTest, TheMatrixIsReadFromSettings) {
 }
 
 }  // namespace
+
+// Meshes whose vertices all stand on one point have spheres of radius 0; the
+// model's sphere grown over two of them at the same point stays a point.
+TEST_F(PickableGameModelTest, MeshesOfZeroRadiusAtOneCentreKeepAPointSphere) {
+    rigw::ModelFileDescription file;
+    file.materials = {{"Mat_Fur", -1, {}}};
+    rigw::SkeletonDescription skeleton;
+    skeleton.name = "Pebble";
+    skeleton.bones.push_back({});
+    skeleton.bones[0].name = "Seal";
+    skeleton.bones[0].parent = -1;
+    file.skeletons = {skeleton};
+    file.meshes = {Strip("Pebble_A", 2.0f, 0.0f, {0}), Strip("Pebble_B", 2.0f, 0.0f, {0})};
+    rigw::ModelDescription model;
+    model.name = "Pebble";
+    model.skeleton = 0;
+    model.meshes = {0, 1};
+    file.models = {model};
+    Put("common/models/Pebble.rig", file);
+    PickableGameModel pebble(Models()->CreateRigModel("Pebble", "<CP>/models/Pebble.rig", false));
+    ASSERT_EQ(pebble.GetModel()->GetMeshCount(), 2);
+    pebble.CreateBoundingVolumes();
+    const Sphere& sphere = pebble.GetModelBoundingSphere();
+    EXPECT_FLOAT_EQ(sphere.radius, 0.0f);
+    EXPECT_NEAR((sphere.position - Vector3(2.0f, 0.0f, 0.0f)).GetLength(), 0.0f, 1e-6f);
+}
